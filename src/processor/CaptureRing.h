@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+/** Lock-free ring of the newest (X, Y) sample pairs.
+
+    One writer (the audio thread) appends pairs; one reader (the message thread) copies the newest
+    ones. The two sides meet only through a sequence lock: the writer makes the sequence odd, stores
+    the slots and makes it even again, and never waits. A reader that sees the same even value
+    before and after its copy has a consistent run of pairs; after three failed attempts it falls
+    back to its last consistent copy, or to zeros.
+
+    All slot accesses are relaxed atomic accesses, so the races a sequence lock tolerates by design
+    are not data races in the C++ memory model.
+*/
+class CaptureRing
+{
+public:
+    static constexpr int capacity = 131072;
+
+    CaptureRing();
+
+    /** Audio thread: appends n pairs (x[i], y[i]). */
+    void push (const double* x, const double* y, int n) noexcept;
+
+    /** Audio thread: appends one pair. */
+    void pushOne (double x, double y) noexcept;
+
+    /** Reader thread: copies the newest n pairs into outX/outY, oldest first (n <= capacity). */
+    void readLatest (double* outX, double* outY, int n) noexcept;
+
+    /** Empties the ring; called while the audio thread is not processing. */
+    void reset() noexcept;
+
+    /** Pairs written since construction or the last reset. */
+    std::atomic<int64_t> totalWritten { 0 };
+
+private:
+    enum class CopyOutcome
+    {
+        consistent,
+        writerBusy,
+        torn
+    };
+
+    CopyOutcome tryCopyLatest (double* outX, double* outY, int n) noexcept;
+    void storeSlot (int index, double x, double y) noexcept;
+
+    std::vector<double> ringX, ringY;
+    std::atomic<uint64_t> sequence { 0 };
+    std::atomic<int> writeIndex { 0 };
+
+    // Reader-side fallback; only the reading thread (and reset) touch these.
+    std::vector<double> lastGoodX, lastGoodY;
+    int lastGoodLength = 0;
+};

@@ -1,0 +1,206 @@
+#include "PluginAudioProcessor.h"
+
+#include "Parameters.h"
+#include "StateBlob.h"
+
+namespace
+{
+const juce::Identifier stateType { "PARAMETERS" };
+
+template <typename Source, typename Dest>
+void copyChannels (const juce::AudioBuffer<Source>& source, juce::AudioBuffer<Dest>& dest)
+{
+    for (int channel = 0; channel < source.getNumChannels(); ++channel)
+    {
+        const auto* in = source.getReadPointer (channel);
+        auto* out = dest.getWritePointer (channel);
+
+        for (int i = 0; i < source.getNumSamples(); ++i)
+            out[i] = static_cast<Dest> (in[i]);
+    }
+}
+} // namespace
+
+PluginAudioProcessor::PluginAudioProcessor()
+    : juce::AudioProcessor (createBusesProperties())
+    , parameters (*this, &undoManager, stateType, params::createParameterLayout())
+    , transferTable ((size_t) tableSize)
+{
+    fillTableWithIdentity();
+}
+
+PluginAudioProcessor::~PluginAudioProcessor() = default;
+
+juce::AudioProcessor::BusesProperties PluginAudioProcessor::createBusesProperties()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+void PluginAudioProcessor::fillTableWithIdentity()
+{
+    for (int i = 0; i < tableSize; ++i)
+        transferTable[(size_t) i].store (tableXMin + (tableXMax - tableXMin) * i / (tableSize - 1));
+}
+
+//==============================================================================
+const juce::String PluginAudioProcessor::getName() const
+{
+    return "Quenmark Probe";
+}
+
+void PluginAudioProcessor::prepareToPlay (double, int)
+{
+    captureRing.reset();
+}
+
+void PluginAudioProcessor::releaseResources() {}
+
+void PluginAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    processDoubleBlock (buffer);
+}
+
+void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Only reallocates when the host's block or channel count grows past what was held before.
+    doubleBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
+    copyChannels (buffer, doubleBuffer);
+    processDoubleBlock (doubleBuffer);
+    copyChannels (doubleBuffer, buffer);
+}
+
+void PluginAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& buffer)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto main = getBusBuffer (buffer, true, 0);
+    bool used = false;
+
+    if (getBusCount (true) >= 2)
+    {
+        const auto side = getBusBuffer (buffer, true, 1);
+
+        if (side.getNumChannels() > 0 && main.getNumChannels() > 0)
+        {
+            captureRing.push (side.getReadPointer (0), main.getReadPointer (0), numSamples);
+            used = true;
+        }
+    }
+
+    // Without a usable sidechain the device's output is still captured, against X = 0.
+    if (! used && main.getNumChannels() > 0)
+    {
+        const auto* y = main.getReadPointer (0);
+
+        for (int i = 0; i < numSamples; ++i)
+            captureRing.pushOne (0.0, y[i]);
+    }
+
+    sidechainActive.store (used, std::memory_order_relaxed);
+}
+
+bool PluginAudioProcessor::supportsDoublePrecisionProcessing() const
+{
+    return true;
+}
+
+double PluginAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool PluginAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool PluginAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
+{
+    // JUCE's generic parameter editor stands in until the plug-in's own window exists.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool PluginAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int PluginAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int PluginAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void PluginAudioProcessor::setCurrentProgram (int) {}
+
+const juce::String PluginAudioProcessor::getProgramName (int index)
+{
+    // The VST3 wrapper publishes program 0 by this name, and validators reject an unnamed program.
+    return index == 0 ? "Default" : juce::String();
+}
+
+void PluginAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream stream (destData, true);
+    parameters.copyState().writeToStream (stream);
+}
+
+void PluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 0)
+        return;
+
+    if (auto tree = state_blob::read (data, (size_t) sizeInBytes, stateType); tree.isValid())
+        parameters.replaceState (tree);
+}
+
+//==============================================================================
+bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto mainOut = layouts.getMainOutputChannelSet();
+
+    if (mainOut != juce::AudioChannelSet::mono() && mainOut != juce::AudioChannelSet::stereo())
+        return false;
+
+    const auto mainIn = layouts.getMainInputChannelSet();
+
+    if (mainIn != mainOut)
+        return false;
+
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto& side = layouts.inputBuses.getReference (1);
+
+        if (side.size() > 0 && side != mainIn)
+            return false;
+    }
+
+    return true;
+}
+
+bool PluginAudioProcessor::isCaptureComplete() const
+{
+    return captureRing.totalWritten.load() >= params::readCaptureLengthSamples (parameters);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new PluginAudioProcessor();
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test: the release suite, then the tests
+# marked for the sanitizers under ThreadSanitizer and AddressSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+run_suite() {
+    local name="$1"
+    echo "=== Tests: $name ==="
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --test-dir "build/$name" --output-on-failure --parallel "$(nproc)" --timeout 600
+}
+
+scripts/build.sh release
+run_suite release
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan.supp"
+scripts/build.sh tsan -DQUENMARK_SANITIZER=thread
+run_suite tsan
+unset TSAN_OPTIONS
+
+export ASAN_OPTIONS="detect_leaks=1 abort_on_error=1" LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
+scripts/build.sh asan -DQUENMARK_SANITIZER=address
+run_suite asan

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Writes the data to a hidden temporary file beside the target and moves it over the target only
+    when every byte was written and flushed, so a failed write leaves an existing target untouched.
+    (juce::File::replaceWithData does not check the write and can replace a file with a partial one.) */
+bool replaceFileContentSafely (const juce::File& target, const juce::MemoryBlock& data);

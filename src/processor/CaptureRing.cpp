@@ -7,14 +7,16 @@ namespace
 {
 constexpr int maxReadAttempts = 3;
 
-double loadRelaxed (double& slot) noexcept
+double loadAcquire (double& slot) noexcept
 {
-    return std::atomic_ref<double> (slot).load (std::memory_order_relaxed);
+    return std::atomic_ref<double> (slot).load (std::memory_order_acquire);
 }
 
-void storeRelaxed (double& slot, double value) noexcept
+// A release store keeps the preceding odd sequence value ordered before the slot: a reader whose
+// load sees this slot's new value is then bound to see the sequence change when it checks again.
+void storeRelease (double& slot, double value) noexcept
 {
-    std::atomic_ref<double> (slot).store (value, std::memory_order_relaxed);
+    std::atomic_ref<double> (slot).store (value, std::memory_order_release);
 }
 } // namespace
 
@@ -28,28 +30,38 @@ CaptureRing::CaptureRing()
 
 void CaptureRing::storeSlot (int index, double x, double y) noexcept
 {
-    storeRelaxed (ringX[(size_t) index], x);
-    storeRelaxed (ringY[(size_t) index], y);
+    storeRelease (ringX[(size_t) index], x);
+    storeRelease (ringY[(size_t) index], y);
+}
+
+uint64_t CaptureRing::beginWrite() noexcept
+{
+    const auto s = sequence.load (std::memory_order_relaxed);
+    sequence.store (s + 1, std::memory_order_relaxed);
+    return s;
+}
+
+void CaptureRing::endWrite (uint64_t sequenceBefore) noexcept
+{
+    sequence.store (sequenceBefore + 2, std::memory_order_release);
 }
 
 void CaptureRing::push (const double* x, const double* y, int n) noexcept
 {
-    const auto s = sequence.load (std::memory_order_relaxed);
-    sequence.store (s + 1, std::memory_order_relaxed);
-    // The odd value must be visible before any slot store.
-    std::atomic_thread_fence (std::memory_order_release);
-
+    const auto s = beginWrite();
     auto index = writeIndex.load (std::memory_order_relaxed);
 
     for (int i = 0; i < n; ++i)
     {
         storeSlot (index, x[i], y[i]);
-        index = (index + 1) % capacity;
+
+        if (++index == capacity)
+            index = 0;
     }
 
-    writeIndex.store (index, std::memory_order_relaxed);
+    writeIndex.store (index, std::memory_order_release);
     totalWritten.fetch_add (n, std::memory_order_relaxed);
-    sequence.store (s + 2, std::memory_order_release);
+    endWrite (s);
 }
 
 void CaptureRing::pushOne (double x, double y) noexcept
@@ -64,23 +76,22 @@ CaptureRing::CopyOutcome CaptureRing::tryCopyLatest (double* outX, double* outY,
     if ((s1 & 1u) != 0)
         return CopyOutcome::writerBusy;
 
-    const auto start = (capacity - n + writeIndex.load (std::memory_order_relaxed)) % capacity;
+    const auto start = (capacity - n + writeIndex.load (std::memory_order_acquire)) % capacity;
     const auto first = std::min (n, capacity - start);
 
     for (int i = 0; i < first; ++i)
     {
-        outX[i] = loadRelaxed (ringX[(size_t) (start + i)]);
-        outY[i] = loadRelaxed (ringY[(size_t) (start + i)]);
+        outX[i] = loadAcquire (ringX[(size_t) (start + i)]);
+        outY[i] = loadAcquire (ringY[(size_t) (start + i)]);
     }
 
     for (int i = first; i < n; ++i)
     {
-        outX[i] = loadRelaxed (ringX[(size_t) (i - first)]);
-        outY[i] = loadRelaxed (ringY[(size_t) (i - first)]);
+        outX[i] = loadAcquire (ringX[(size_t) (i - first)]);
+        outY[i] = loadAcquire (ringY[(size_t) (i - first)]);
     }
 
-    // The slot loads must complete before the sequence is read again.
-    std::atomic_thread_fence (std::memory_order_acquire);
+    // The acquire loads above keep this load after them.
     return sequence.load (std::memory_order_relaxed) == s1 ? CopyOutcome::consistent : CopyOutcome::torn;
 }
 
@@ -104,33 +115,40 @@ void CaptureRing::readLatest (double* outX, double* outY, int n) noexcept
         // While the writer is busy, an earlier consistent copy that is long enough serves at once.
         if (outcome == CopyOutcome::writerBusy && lastGoodLength >= n)
         {
-            std::copy (lastGoodX.begin(), lastGoodX.begin() + n, outX);
-            std::copy (lastGoodY.begin(), lastGoodY.begin() + n, outY);
+            copyLastGood (outX, outY, n);
             return;
         }
     }
 
+    copyLastGood (outX, outY, n);
+}
+
+void CaptureRing::copyLastGood (double* outX, double* outY, int n) const noexcept
+{
+    // The newest values of the last consistent copy go to the end, where the newest pairs belong;
+    // whatever it cannot fill at the front reads as zeros, like a ring that has not yet wrapped.
     const auto kept = std::min (n, lastGoodLength);
-    std::copy (lastGoodX.begin(), lastGoodX.begin() + kept, outX);
-    std::copy (lastGoodY.begin(), lastGoodY.begin() + kept, outY);
-    std::fill (outX + kept, outX + n, 0.0);
-    std::fill (outY + kept, outY + n, 0.0);
+    const auto zeros = n - kept;
+    const auto from = lastGoodLength - kept;
+
+    std::fill (outX, outX + zeros, 0.0);
+    std::fill (outY, outY + zeros, 0.0);
+    std::copy (lastGoodX.begin() + from, lastGoodX.begin() + lastGoodLength, outX + zeros);
+    std::copy (lastGoodY.begin() + from, lastGoodY.begin() + lastGoodLength, outY + zeros);
 }
 
 void CaptureRing::reset() noexcept
 {
-    const auto s = sequence.load (std::memory_order_relaxed);
-    sequence.store (s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
+    const auto s = beginWrite();
 
     for (int i = 0; i < capacity; ++i)
         storeSlot (i, 0.0, 0.0);
 
-    writeIndex.store (0, std::memory_order_relaxed);
+    writeIndex.store (0, std::memory_order_release);
     totalWritten.store (0, std::memory_order_relaxed);
     std::fill (lastGoodX.begin(), lastGoodX.end(), 0.0);
     std::fill (lastGoodY.begin(), lastGoodY.end(), 0.0);
     lastGoodLength = 0;
 
-    sequence.store (s + 2, std::memory_order_release);
+    endWrite (s);
 }

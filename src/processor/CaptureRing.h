@@ -10,10 +10,13 @@
     ones. The two sides meet only through a sequence lock: the writer makes the sequence odd, stores
     the slots and makes it even again, and never waits. A reader that sees the same even value
     before and after its copy has a consistent run of pairs; after three failed attempts it falls
-    back to its last consistent copy, or to zeros.
+    back to the newest values of its last consistent copy, preceded by zeros where that copy was
+    shorter than the request.
 
-    All slot accesses are relaxed atomic accesses, so the races a sequence lock tolerates by design
-    are not data races in the C++ memory model.
+    Every slot is accessed atomically (release stores, acquire loads), so the races a sequence lock
+    tolerates by design are not data races in the C++ memory model, and the ordering the lock needs
+    is carried by the accesses themselves rather than by standalone fences, which ThreadSanitizer
+    cannot see. On x86 these compile to plain moves.
 */
 class CaptureRing
 {
@@ -35,7 +38,7 @@ public:
     void reset() noexcept;
 
     /** Pairs written since construction or the last reset. */
-    std::atomic<int64_t> totalWritten { 0 };
+    std::atomic<int64_t> totalWritten{0};
 
 private:
     enum class CopyOutcome
@@ -47,10 +50,13 @@ private:
 
     CopyOutcome tryCopyLatest (double* outX, double* outY, int n) noexcept;
     void storeSlot (int index, double x, double y) noexcept;
+    void copyLastGood (double* outX, double* outY, int n) const noexcept;
+    uint64_t beginWrite() noexcept;
+    void endWrite (uint64_t sequenceBefore) noexcept;
 
     std::vector<double> ringX, ringY;
-    std::atomic<uint64_t> sequence { 0 };
-    std::atomic<int> writeIndex { 0 };
+    std::atomic<uint64_t> sequence{0};
+    std::atomic<int> writeIndex{0};
 
     // Reader-side fallback; only the reading thread (and reset) touch these.
     std::vector<double> lastGoodX, lastGoodY;

@@ -16,10 +16,10 @@ inline constexpr const char* visualizationMode = "visualizationMode";
 inline constexpr const char* timeWindow = "timeWindow";
 
 /** Sample counts selected by the captureLength choice, index 0...3. */
-inline constexpr int captureLengthSamples[] = { 16384, 32768, 65536, 131072 };
+inline constexpr int captureLengthSamples[] = {16384, 32768, 65536, 131072};
 
 /** Samples shown by the time scope for the timeWindow choice, index 0...4. */
-inline constexpr int timeWindowSamples[] = { 500, 1024, 2048, 4096, 8192 };
+inline constexpr int timeWindowSamples[] = {500, 1024, 2048, 4096, 8192};
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

@@ -5,20 +5,7 @@
 
 namespace
 {
-const juce::Identifier stateType { "PARAMETERS" };
-
-template <typename Source, typename Dest>
-void copyChannels (const juce::AudioBuffer<Source>& source, juce::AudioBuffer<Dest>& dest)
-{
-    for (int channel = 0; channel < source.getNumChannels(); ++channel)
-    {
-        const auto* in = source.getReadPointer (channel);
-        auto* out = dest.getWritePointer (channel);
-
-        for (int i = 0; i < source.getNumSamples(); ++i)
-            out[i] = static_cast<Dest> (in[i]);
-    }
-}
+const juce::Identifier stateType{"PARAMETERS"};
 } // namespace
 
 PluginAudioProcessor::PluginAudioProcessor()
@@ -67,9 +54,19 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     // Only reallocates when the host's block or channel count grows past what was held before.
     doubleBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
-    copyChannels (buffer, doubleBuffer);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const auto* in = buffer.getReadPointer (channel);
+        auto* out = doubleBuffer.getWritePointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            out[i] = in[i];
+    }
+
+    // The double path leaves its buffer as it was, so the host's float buffer is not written back:
+    // a round trip through double under the host's flush-to-zero mode would zero denormal samples.
     processDoubleBlock (doubleBuffer);
-    copyChannels (doubleBuffer, buffer);
 }
 
 void PluginAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& buffer)
@@ -77,30 +74,35 @@ void PluginAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& buffer
     juce::ScopedNoDenormals noDenormals;
 
     const auto numSamples = buffer.getNumSamples();
-    const auto main = getBusBuffer (buffer, true, 0);
-    bool used = false;
+    const auto* y = firstChannelOfInputBus (buffer, 0);
+    const auto* x = getBusCount (true) >= 2 ? firstChannelOfInputBus (buffer, 1) : nullptr;
+    const bool used = x != nullptr && y != nullptr;
 
-    if (getBusCount (true) >= 2)
+    if (used)
     {
-        const auto side = getBusBuffer (buffer, true, 1);
-
-        if (side.getNumChannels() > 0 && main.getNumChannels() > 0)
-        {
-            captureRing.push (side.getReadPointer (0), main.getReadPointer (0), numSamples);
-            used = true;
-        }
+        captureRing.push (x, y, numSamples);
     }
-
-    // Without a usable sidechain the device's output is still captured, against X = 0.
-    if (! used && main.getNumChannels() > 0)
+    else if (y != nullptr)
     {
-        const auto* y = main.getReadPointer (0);
-
+        // Without a usable sidechain the device's output is still captured, against X = 0.
         for (int i = 0; i < numSamples; ++i)
             captureRing.pushOne (0.0, y[i]);
     }
 
     sidechainActive.store (used, std::memory_order_relaxed);
+}
+
+const double* PluginAudioProcessor::firstChannelOfInputBus (const juce::AudioBuffer<double>& buffer,
+                                                            int busIndex) const
+{
+    // A host may hand over fewer channels than the layout promises; only channels it gave are read.
+    const auto* bus = getBus (true, busIndex);
+
+    if (bus == nullptr || bus->getNumberOfChannels() == 0)
+        return nullptr;
+
+    const auto channel = getChannelIndexInProcessBlockBuffer (true, busIndex, 0);
+    return channel < buffer.getNumChannels() ? buffer.getReadPointer (channel) : nullptr;
 }
 
 bool PluginAudioProcessor::supportsDoublePrecisionProcessing() const

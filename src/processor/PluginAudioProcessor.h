@@ -68,11 +68,12 @@ public:
     std::function<void()> onTransferFunctionChanged;
 
     /** Whether the last processed block had a usable sidechain. */
-    std::atomic<bool> sidechainActive { false };
+    std::atomic<bool> sidechainActive{false};
 
 private:
     static BusesProperties createBusesProperties();
     void fillTableWithIdentity();
+    const double* firstChannelOfInputBus (const juce::AudioBuffer<double>& buffer, int busIndex) const;
 
     juce::AudioBuffer<double> doubleBuffer;
 

@@ -1,151 +1,162 @@
 #include "StateBlob.h"
 
+#include <limits>
+
 namespace state_blob
 {
 namespace
 {
-// Walks the binary form without building anything, checking every count against the bytes left.
-class Checker
-{
-public:
-    Checker (const void* data, size_t size) : bytes (static_cast<const uint8_t*> (data)), remaining (size) {}
-
-    bool tree (int depth)
+    // Walks the binary form without building anything, checking every count against the bytes left.
+    class Checker
     {
-        if (depth > maxDepth || ! nonEmptyString())
-            return false;
-
-        int numProperties = 0;
-        if (! count (numProperties))
-            return false;
-
-        for (int i = 0; i < numProperties; ++i)
-            if (! nonEmptyString() || ! var (depth))
-                return false;
-
-        int numChildren = 0;
-        if (! count (numChildren))
-            return false;
-
-        for (int i = 0; i < numChildren; ++i)
-            if (! tree (depth + 1))
-                return false;
-
-        return true;
-    }
-
-private:
-    static constexpr int maxDepth = 64;
-
-    enum Marker : uint8_t
-    {
-        intMarker = 1,
-        boolTrueMarker = 2,
-        boolFalseMarker = 3,
-        doubleMarker = 4,
-        stringMarker = 5,
-        int64Marker = 6,
-        arrayMarker = 7,
-        binaryMarker = 8,
-        undefinedMarker = 9
-    };
-
-    bool skip (size_t n)
-    {
-        if (n > remaining)
-            return false;
-
-        bytes += n;
-        remaining -= n;
-        return true;
-    }
-
-    bool nonEmptyString()
-    {
-        for (size_t i = 0; i < remaining; ++i)
-            if (bytes[i] == 0)
-                return i > 0 && skip (i + 1);
-
-        return false;
-    }
-
-    // A compressed int that counts items each taking at least one byte, so it cannot exceed what is left.
-    bool count (int& result)
-    {
-        return compressedInt (result) && result >= 0 && (size_t) result <= remaining;
-    }
-
-    bool compressedInt (int& result)
-    {
-        if (remaining == 0)
-            return false;
-
-        const auto sizeByte = *bytes;
-        const auto numBytes = (size_t) (sizeByte & 0x7f);
-
-        if (numBytes > 4 || ! skip (1) || numBytes > remaining)
-            return false;
-
-        uint32_t magnitude = 0;
-        for (size_t i = 0; i < numBytes; ++i)
-            magnitude |= (uint32_t) bytes[i] << (8 * i);
-
-        skip (numBytes);
-        result = (sizeByte & 0x80) != 0 ? -(int) magnitude : (int) magnitude;
-        return true;
-    }
-
-    bool var (int depth)
-    {
-        int numBytes = 0;
-        if (! count (numBytes))
-            return false;
-
-        if (numBytes == 0)
-            return true;
-
-        const auto marker = *bytes;
-        const auto payload = (size_t) numBytes - 1;
-
-        switch (marker)
+    public:
+        Checker (const void* data, size_t size)
+            : bytes (static_cast<const uint8_t*> (data))
+            , remaining (size)
         {
-            case intMarker:
-                return payload == 4 && skip (1 + payload);
-            case int64Marker:
-            case doubleMarker:
-                return payload == 8 && skip (1 + payload);
-            case boolTrueMarker:
-            case boolFalseMarker:
-            case undefinedMarker:
-                return payload == 0 && skip (1);
-            case stringMarker:
-            case binaryMarker:
-                return skip (1 + payload);
-            case arrayMarker:
-                return array (depth, payload);
-            default:
-                return false;
         }
-    }
 
-    bool array (int depth, size_t payload)
-    {
-        const auto end = remaining - payload - 1;
-        int numElements = 0;
-
-        if (depth > maxDepth || ! skip (1) || ! count (numElements))
-            return false;
-
-        for (int i = 0; i < numElements; ++i)
-            if (! var (depth + 1))
+        bool tree (int depth)
+        {
+            if (depth > maxDepth || ! nonEmptyString())
                 return false;
 
-        return remaining == end;
-    }
+            int numProperties = 0;
+            if (! count (numProperties))
+                return false;
 
-    const uint8_t* bytes;
-    size_t remaining;
-};
+            for (int i = 0; i < numProperties; ++i)
+                if (! nonEmptyString() || ! var (depth))
+                    return false;
+
+            int numChildren = 0;
+            if (! count (numChildren))
+                return false;
+
+            for (int i = 0; i < numChildren; ++i)
+                if (! tree (depth + 1))
+                    return false;
+
+            return true;
+        }
+
+    private:
+        static constexpr int maxDepth = 64;
+
+        enum Marker : uint8_t
+        {
+            intMarker = 1,
+            boolTrueMarker = 2,
+            boolFalseMarker = 3,
+            doubleMarker = 4,
+            stringMarker = 5,
+            int64Marker = 6,
+            arrayMarker = 7,
+            binaryMarker = 8,
+            undefinedMarker = 9
+        };
+
+        bool skip (size_t n)
+        {
+            if (n > remaining)
+                return false;
+
+            bytes += n;
+            remaining -= n;
+            return true;
+        }
+
+        bool nonEmptyString()
+        {
+            for (size_t i = 0; i < remaining; ++i)
+                if (bytes[i] == 0)
+                    return i > 0 && skip (i + 1);
+
+            return false;
+        }
+
+        // A compressed int that counts items each taking at least one byte, so it cannot exceed what is left.
+        bool count (int& result)
+        {
+            return compressedInt (result) && result >= 0 && (size_t) result <= remaining;
+        }
+
+        bool compressedInt (int& result)
+        {
+            if (remaining == 0)
+                return false;
+
+            const auto sizeByte = *bytes;
+            const auto numBytes = (size_t) (sizeByte & 0x7f);
+
+            if (numBytes > 4 || ! skip (1) || numBytes > remaining)
+                return false;
+
+            uint32_t magnitude = 0;
+            for (size_t i = 0; i < numBytes; ++i)
+                magnitude |= (uint32_t) bytes[i] << (8 * i);
+
+            skip (numBytes);
+
+            // Values beyond int's range are damage; negating them as JUCE does would overflow.
+            if (magnitude > (uint32_t) std::numeric_limits<int>::max())
+                return false;
+
+            result = (sizeByte & 0x80) != 0 ? -(int) magnitude : (int) magnitude;
+            return true;
+        }
+
+        bool var (int depth)
+        {
+            int numBytes = 0;
+            if (! count (numBytes))
+                return false;
+
+            if (numBytes == 0)
+                return true;
+
+            const auto marker = *bytes;
+            const auto payload = (size_t) numBytes - 1;
+
+            switch (marker)
+            {
+                case intMarker:
+                    return payload == 4 && skip (1 + payload);
+                case int64Marker:
+                case doubleMarker:
+                    return payload == 8 && skip (1 + payload);
+                case boolTrueMarker:
+                case boolFalseMarker:
+                case undefinedMarker:
+                    return payload == 0 && skip (1);
+                case stringMarker:
+                case binaryMarker:
+                    return skip (1 + payload);
+                case arrayMarker:
+                    return array (depth, payload);
+                default:
+                    return false;
+            }
+        }
+
+        bool array (int depth, size_t payload)
+        {
+            const auto end = remaining - payload - 1;
+            int numElements = 0;
+
+            if (depth > maxDepth || ! skip (1) || ! count (numElements))
+                return false;
+
+            for (int i = 0; i < numElements; ++i)
+                if (! var (depth + 1))
+                    return false;
+
+            return remaining == end;
+        }
+
+        const uint8_t* bytes;
+        size_t remaining;
+    };
 } // namespace
 
 bool isWellFormed (const void* data, size_t sizeInBytes)
@@ -159,6 +170,6 @@ juce::ValueTree read (const void* data, size_t sizeInBytes, const juce::Identifi
         return {};
 
     auto tree = juce::ValueTree::readFromData (data, sizeInBytes);
-    return tree.hasType (expectedType) ? tree : juce::ValueTree {};
+    return tree.hasType (expectedType) ? tree : juce::ValueTree{};
 }
 } // namespace state_blob

@@ -1,0 +1,149 @@
+#include "ToolRunner.h"
+
+#include "TestSignal.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct BadInputCase
+{
+    const char* name;
+    juce::StringArray args;
+    int exitCode;
+    const char* message;
+    juce::StringArray environment = {};
+};
+
+std::ostream& operator<< (std::ostream& os, const BadInputCase& c)
+{
+    return os << c.name;
+}
+
+const juce::StringArray outputs{"--out", "result.tfunc", "--png", "result.png", "--csv", "result.csv"};
+
+juce::StringArray measure (juce::StringArray args)
+{
+    args.insert (0, "measure");
+    args.addArray (outputs);
+    return args;
+}
+
+/** Input files every case may refer to: a good sine pair and broken variants. */
+void writeInputs (const ToolSandbox& sandbox)
+{
+    const auto sine = generateSine (100.0, 0.0, 48000.0, 70000);
+    writeWav (sandbox.file ("in.wav"), sine, 48000.0);
+    writeWav (sandbox.file ("out.wav"), sine, 48000.0);
+    writeWav (sandbox.file ("out44k.wav"), sine, 44100.0);
+    writeWav (sandbox.file ("short.wav"), {sine.begin(), sine.end() - 100}, 48000.0);
+    writeWav (sandbox.file ("silent.wav"), std::vector<float> (sine.size(), 0.0f), 48000.0);
+    sandbox.file ("garbage.wav").replaceWithText ("RIFF but not really a wave file");
+    sandbox.file ("fake.vst3").replaceWithText ("not a plug-in");
+    sandbox.file ("damaged.tfunc").replaceWithText ("Preset\\0 truncated");
+}
+
+class BadInput : public testing::TestWithParam<BadInputCase>
+{
+};
+
+// Every bad input gets one line on standard error, a non-zero exit code, and leaves no output file
+// (not even a hidden temporary) behind.
+TEST_P (BadInput, FailsCleanlyWithoutOutputFiles)
+{
+    const auto& c = GetParam();
+    ToolSandbox sandbox;
+    writeInputs (sandbox);
+    const auto before = sandbox.filesPresent();
+
+    const auto run = sandbox.run (c.args, c.environment);
+
+    EXPECT_EQ (run.exitCode, c.exitCode) << run.err;
+    EXPECT_TRUE (run.err.contains (c.message)) << run.err;
+    EXPECT_EQ (juce::StringArray::fromLines (run.err.trim()).size(), 1) << run.err;
+    EXPECT_TRUE (run.err.startsWith ("quenmark-probe ")) << run.err;
+    EXPECT_EQ (sandbox.filesPresent(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Measure, BadInput,
+    testing::Values (
+        BadInputCase{"missing_file", measure ({"--input", "nowhere.wav", "--output", "out.wav"}), 1,
+                     "cannot read nowhere.wav: no such file"},
+        BadInputCase{"unreadable_file", measure ({"--input", "garbage.wav", "--output", "out.wav"}), 1,
+                     "cannot read garbage.wav: not an audio file"},
+        BadInputCase{"different_rates", measure ({"--input", "in.wav", "--output", "out44k.wav"}), 1,
+                     "different sample rates (48000 Hz and 44100 Hz)"},
+        BadInputCase{"different_lengths", measure ({"--input", "in.wav", "--output", "short.wav"}), 1,
+                     "different lengths (70000 and 69900 samples)"},
+        BadInputCase{"silent_output", measure ({"--input", "in.wav", "--output", "silent.wav"}), 1,
+                     "the device output is silent: nothing to fit"},
+        BadInputCase{"too_short_for_length",
+                     measure ({"--input", "in.wav", "--output", "out.wav", "--length", "128k"}), 1,
+                     "fewer than the 128k capture length needs (131072)"},
+        BadInputCase{"plugin_missing", measure ({"--plugin", "missing.vst3"}), 1,
+                     "cannot load the plug-in missing.vst3"},
+        BadInputCase{"plugin_not_loadable", measure ({"--plugin", "fake.vst3"}), 1,
+                     "cannot load the plug-in fake.vst3"},
+        BadInputCase{"plugin_without_input",
+                     measure ({"--plugin", QUENMARK_TEST_PLUGIN}),
+                     1,
+                     "has no audio input",
+                     {"QUENMARK_TEST_CURVE_NO_INPUT=1"}},
+        BadInputCase{"unknown_builtin", measure ({"--dut", "builtin:fuzz"}), 2,
+                     "unknown built-in device \"fuzz\""},
+        BadInputCase{"no_device", measure ({}), 2, "choose one device"},
+        BadInputCase{"two_devices", measure ({"--dut", "builtin:tanh", "--plugin", "x.vst3"}), 2,
+                     "choose one device"},
+        BadInputCase{"smoothing_out_of_range", measure ({"--dut", "builtin:tanh", "--smoothing", "0"}), 2,
+                     "--smoothing 0 is out of range (1 to 100)"},
+        BadInputCase{"latency_out_of_range", measure ({"--dut", "builtin:tanh", "--latency-x", "600"}), 2,
+                     "--latency-x 600 is out of range (0 to 512 samples)"},
+        BadInputCase{"level_out_of_range", measure ({"--dut", "builtin:tanh", "--level", "3"}), 2,
+                     "--level 3 is out of range"},
+        BadInputCase{"length_unknown", measure ({"--dut", "builtin:tanh", "--length", "12k"}), 2,
+                     "--length must be one of 16k|32k|64k|128k"},
+        BadInputCase{"algorithm_unknown", measure ({"--dut", "builtin:tanh", "--algorithm", "median"}), 2,
+                     "--algorithm must be one of odr|mean"},
+        BadInputCase{"not_a_number", measure ({"--dut", "builtin:tanh", "--freq", "loud"}), 2,
+                     "--freq expects a number"},
+        BadInputCase{"seconds_too_short", measure ({"--dut", "builtin:tanh", "--seconds", "1"}), 2,
+                     "the capture length needs at least 1.365 s"},
+        BadInputCase{"unknown_option", measure ({"--dut", "builtin:tanh", "--colour", "red"}), 2,
+                     "unknown option --colour"},
+        BadInputCase{"drive_without_tanh", measure ({"--dut", "builtin:fold", "--drive", "2"}), 2,
+                     "--drive applies to builtin:tanh only"},
+        BadInputCase{
+            "inspect_damaged", {"inspect", "damaged.tfunc", "--png", "result.png"}, 1, "damaged.tfunc: "},
+        BadInputCase{
+            "inspect_missing", {"inspect", "nothing.tfunc", "--csv", "result.csv"}, 1, "nothing.tfunc: "},
+        BadInputCase{
+            "apply_damaged_preset", {"apply", "damaged.tfunc", "in.wav", "result.wav"}, 1, "damaged.tfunc: "},
+        BadInputCase{"apply_unknown_format",
+                     {"apply", "damaged.tfunc", "in.wav", "result.xyz"},
+                     2,
+                     "unknown audio file extension"},
+        BadInputCase{"unknown_command", {"calibrate"}, 2, "unknown command \"calibrate\""}),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (Help, EveryCommandDescribesItsOptions)
+{
+    ToolSandbox sandbox;
+
+    for (const auto* command : {"measure", "inspect", "apply"})
+    {
+        const auto run = sandbox.run ({command, "--help"});
+        EXPECT_EQ (run.exitCode, 0) << command;
+        EXPECT_TRUE (run.out.startsWith ("usage: quenmark-probe " + juce::String (command))) << run.out;
+    }
+
+    const auto measureHelp = sandbox.run ({"measure", "--help"}).out;
+
+    for (const auto* option :
+         {"--dut",       "--input",     "--output",    "--plugin",         "--param",     "--freq",
+          "--level",     "--seconds",   "--rate",      "--block",          "--algorithm", "--length",
+          "--smoothing", "--latency-x", "--latency-y", "--detect-latency", "--out",       "--artist",
+          "--png",       "--csv"})
+        EXPECT_TRUE (measureHelp.contains (option)) << option;
+}
+} // namespace

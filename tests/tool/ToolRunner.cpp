@@ -1,0 +1,115 @@
+#include "ToolRunner.h"
+
+#include "presets/PresetDecoder.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace
+{
+juce::String shellQuoted (const juce::String& text)
+{
+    return "'" + text.replace ("'", "'\\''") + "'";
+}
+} // namespace
+
+ToolSandbox::ToolSandbox()
+    : folder (juce::File::createTempFile ("quenmark-tool-test"))
+{
+    folder.createDirectory();
+}
+
+ToolSandbox::~ToolSandbox()
+{
+    folder.deleteRecursively();
+}
+
+ToolRun ToolSandbox::run (const juce::StringArray& args, const juce::StringArray& extraEnvironment) const
+{
+    const auto outFile = folder.getChildFile (".config/run-stdout.txt");
+    const auto errFile = folder.getChildFile (".config/run-stderr.txt");
+    outFile.getParentDirectory().createDirectory();
+
+    juce::String command;
+    command << "cd " << shellQuoted (folder.getFullPathName())
+            << " && env HOME=" << shellQuoted (folder.getFullPathName())
+            << " XDG_CONFIG_HOME=" << shellQuoted (folder.getChildFile (".config").getFullPathName());
+
+    for (const auto& entry : extraEnvironment)
+        command << " " << shellQuoted (entry);
+
+    command << " " << shellQuoted (QUENMARK_PROBE_EXECUTABLE);
+
+    for (const auto& arg : args)
+        command << " " << shellQuoted (arg);
+
+    command << " >" << shellQuoted (outFile.getFullPathName()) << " 2>"
+            << shellQuoted (errFile.getFullPathName());
+
+    const auto status = std::system (command.toRawUTF8());
+
+    ToolRun result;
+    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    result.out = outFile.loadFileAsString();
+    result.err = errFile.loadFileAsString();
+    outFile.deleteFile();
+    errFile.deleteFile();
+    return result;
+}
+
+juce::StringArray ToolSandbox::filesPresent() const
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+    {
+        const auto relative = entry.getFile().getRelativePathFrom (folder);
+
+        if (! relative.startsWith (".config"))
+            names.add (relative);
+    }
+
+    names.sort (false);
+    return names;
+}
+
+void writeWav (const juce::File& file, const std::vector<float>& samples, double sampleRate)
+{
+    file.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, 1, 32, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+
+    const float* channels[] = {samples.data()};
+    ASSERT_TRUE (writer->writeFromFloatArrays (channels, 1, (int) samples.size()));
+}
+
+std::vector<float> readChannel0 (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr)
+    {
+        ADD_FAILURE() << "cannot read " << file.getFullPathName();
+        return {};
+    }
+
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    return {buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples()};
+}
+
+std::vector<double> readPresetTable (const juce::File& file)
+{
+    const auto decoded = decodeTransferFunctionPresetFile (file);
+    EXPECT_TRUE (decoded.ok) << file.getFullPathName() << ": " << decoded.errorMessage;
+    return decoded.values;
+}

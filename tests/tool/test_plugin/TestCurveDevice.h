@@ -1,0 +1,14 @@
+#pragma once
+
+/** The known behaviour of the test plug-in: y[n] = tanh (drive * x(n - delay)), with the input
+    delayed by a fractional number of samples through linear interpolation. */
+namespace test_curve
+{
+inline constexpr double delaySamples = 3.37;
+inline constexpr float defaultDrive = 2.0f;
+inline constexpr float minDrive = 0.5f;
+inline constexpr float maxDrive = 10.0f;
+
+/** Set in the environment, this makes the plug-in a generator without audio input. */
+inline constexpr const char* noInputVariable = "QUENMARK_TEST_CURVE_NO_INPUT";
+} // namespace test_curve

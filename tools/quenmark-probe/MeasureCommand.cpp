@@ -1,0 +1,446 @@
+#include "Arguments.h"
+#include "AudioFiles.h"
+#include "BuiltinDevices.h"
+#include "Commands.h"
+#include "CurvePlot.h"
+#include "HostDriver.h"
+#include "LatencyDetection.h"
+#include "OutputFiles.h"
+#include "PluginHost.h"
+#include "Progress.h"
+#include "TableFunctions.h"
+#include "TestSignal.h"
+
+#include "presets/PresetEncoder.h"
+#include "presets/TransferFunctionLibrary.h"
+#include "processor/Parameters.h"
+#include "processor/PluginAudioProcessor.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+const std::vector<OptionSpec> measureOptions{
+    {"dut", "builtin:NAME", "a built-in device: identity, tanh, hardclip, diode, fold, hysteresis"},
+    {"input", "FILE", "recording of the device's input (WAV, AIFF, FLAC; channel 0)"},
+    {"output", "FILE", "recording of the device's output, same rate and length"},
+    {"plugin", "PATH", "a plug-in to measure (VST3; LV2, LADSPA)"},
+    {"param", "NAME=VALUE", "set a plug-in parameter, by name or ID, in its own units (repeatable)", true},
+    {"drive", "D", "drive of builtin:tanh, 0.1 to 100 (default 3)"},
+    {"freq", "HZ", "test sine frequency (default 100)"},
+    {"level", "DB", "test sine level, -60 to 0 dBFS (default 0)"},
+    {"seconds", "S", "test signal length (default: the capture length plus 0.5 s)"},
+    {"rate", "HZ", "sample rate of the test signal, 8000 to 384000 (default 48000)"},
+    {"block", "N", "block size the processor is driven with, 1 to 65536 (default 512)"},
+    {"algorithm", "mean|odr", "estimator (default mean)"},
+    {"length", "16k|32k|64k|128k", "capture length: newest pairs fitted (default 64k)"},
+    {"smoothing", "N", "smoothing window, 1 to 100 (default 50)"},
+    {"latency-x", "SAMPLES", "delay of the device input (X), 0 to 512 (default 0)"},
+    {"latency-y", "SAMPLES", "delay of the device output (Y), 0 to 512 (default 0)"},
+    {"detect-latency", nullptr, "find the delay between input and output and apply it"},
+    {"out", "FILE.tfunc", "write the preset"},
+    {"artist", "NAME", "artist written into the preset (default: the stored artist setting)"},
+    {"png", "FILE", "write a plot of the curve over the X/Y pairs"},
+    {"csv", "FILE", "write the 16384 table points as x,y"},
+    {"help", nullptr, "show this help"},
+};
+
+const juce::StringArray algorithmNames{"odr", "mean"}; // indices of the captureAlgorithm choice
+const juce::StringArray lengthNames{"16k", "32k", "64k", "128k"};
+constexpr int maxLatency = 512;
+
+struct MeasureSettings
+{
+    juce::String builtinName, pluginPath;
+    juce::File inputFile, outputFile;
+    juce::StringArray pluginParameters;
+    double drive = defaultTanhDrive;
+    double frequency = 100.0, levelDb = 0.0, seconds = 0.0, sampleRate = 48000.0;
+    int blockSize = 512;
+    FitSettings fit;
+    bool detectLatency = false;
+    juce::File presetFile, pngFile, csvFile;
+    bool hasArtist = false;
+    juce::String artist;
+
+    int captureLength() const { return params::captureLengthSamples[fit.lengthIndex]; }
+};
+
+juce::File fileArgument (const Arguments& args, const juce::String& name)
+{
+    return args.has (name) ? juce::File::getCurrentWorkingDirectory().getChildFile (args.text (name))
+                           : juce::File();
+}
+
+/** Reads and cross-checks the options; false with args.failed() set on the first problem. */
+bool readSettings (Arguments& args, MeasureSettings& s)
+{
+    if (! args.positionals().isEmpty())
+        args.fail ("unexpected argument \"" + args.positionals()[0] + "\" (see --help)");
+
+    const int sources = (args.has ("dut") ? 1 : 0) + (args.has ("input") || args.has ("output") ? 1 : 0) +
+                        (args.has ("plugin") ? 1 : 0);
+
+    if (sources != 1)
+        args.fail ("choose one device: --dut builtin:NAME, --input FILE --output FILE, or --plugin PATH");
+    else if (args.has ("input") != args.has ("output"))
+        args.fail ("a recording needs both --input and --output");
+
+    if (args.has ("dut"))
+    {
+        const auto dut = args.text ("dut");
+
+        if (! dut.startsWith ("builtin:"))
+            args.fail ("--dut expects builtin:NAME, got \"" + dut + "\"");
+
+        s.builtinName = dut.fromFirstOccurrenceOf ("builtin:", false, false);
+
+        if (! builtinDeviceNames().contains (s.builtinName))
+            args.fail ("unknown built-in device \"" + s.builtinName + "\" (one of " +
+                       builtinDeviceNames().joinIntoString (", ") + ")");
+    }
+
+    s.inputFile = fileArgument (args, "input");
+    s.outputFile = fileArgument (args, "output");
+    s.pluginPath = args.text ("plugin");
+    s.pluginParameters = args.all ("param");
+
+    const bool generated = ! args.has ("input");
+
+    for (auto* name : {"freq", "level", "seconds", "rate"})
+        if (! generated && args.has (name))
+            args.fail (juce::String ("--") + name +
+                       " applies to the generated test signal, not to recordings");
+
+    if (args.has ("drive") && s.builtinName != "tanh")
+        args.fail ("--drive applies to builtin:tanh only");
+
+    if (args.has ("param") && ! args.has ("plugin"))
+        args.fail ("--param applies to --plugin only");
+
+    s.drive = args.number ("drive", defaultTanhDrive, 0.1, 100.0);
+    s.sampleRate = args.number ("rate", 48000.0, 8000.0, 384000.0, " Hz");
+    s.frequency = args.number ("freq", 100.0, 1.0, s.sampleRate * 0.45, " Hz");
+    s.levelDb = args.number ("level", 0.0, -60.0, 0.0, " dBFS");
+    s.blockSize = args.integer ("block", 512, 1, 65536);
+
+    s.fit.algorithmIndex = args.choice ("algorithm", algorithmNames, 1);
+    s.fit.lengthIndex = args.choice ("length", lengthNames, 2);
+    s.fit.smoothing = args.integer ("smoothing", 50, 1, 100);
+    s.fit.latencyX = args.number ("latency-x", 0.0, 0.0, maxLatency, " samples");
+    s.fit.latencyY = args.number ("latency-y", 0.0, 0.0, maxLatency, " samples");
+    s.detectLatency = args.has ("detect-latency");
+
+    if (s.detectLatency && (args.has ("latency-x") || args.has ("latency-y")))
+        args.fail ("--detect-latency replaces --latency-x and --latency-y; give one or the other");
+
+    const auto minimumSeconds = s.captureLength() / s.sampleRate;
+    s.seconds =
+        args.number ("seconds", minimumSeconds + 0.5, minimumSeconds, 600.0,
+                     " s: the capture length needs at least " + juce::String (minimumSeconds, 3) + " s");
+
+    s.presetFile = fileArgument (args, "out");
+
+    if (s.presetFile != juce::File() && ! s.presetFile.hasFileExtension ("tfunc"))
+        s.presetFile = s.presetFile.withFileExtension ("tfunc");
+
+    s.pngFile = fileArgument (args, "png");
+    s.csvFile = fileArgument (args, "csv");
+    s.hasArtist = args.has ("artist");
+    s.artist = args.text ("artist");
+
+    for (const auto& file : {s.presetFile, s.pngFile, s.csvFile})
+        if (file != juce::File())
+            if (auto check = checkWritableTarget (file); check.failed())
+                args.fail (check.getErrorMessage());
+
+    return ! args.failed();
+}
+
+//==============================================================================
+juce::Result recordBuiltin (const MeasureSettings& s, Recording& recording)
+{
+    auto device = createBuiltinDevice (s.builtinName, s.drive);
+    recording.sampleRate = s.sampleRate;
+    recording.device = device->describe();
+    recording.input =
+        generateSine (s.frequency, s.levelDb, s.sampleRate, juce::roundToInt (s.seconds * s.sampleRate));
+    recording.output.resize (recording.input.size());
+
+    for (size_t i = 0; i < recording.input.size(); ++i)
+        recording.output[i] = (float) device->process (recording.input[i]);
+
+    return juce::Result::ok();
+}
+
+juce::Result recordFiles (const MeasureSettings& s, Recording& recording)
+{
+    AudioFileContent input, output;
+
+    if (auto r = readAudioFile (s.inputFile, input); r.failed())
+        return r;
+
+    if (auto r = readAudioFile (s.outputFile, output); r.failed())
+        return r;
+
+    if (input.sampleRate != output.sampleRate)
+        return juce::Result::fail ("the recordings have different sample rates (" +
+                                   juce::String (input.sampleRate) + " Hz and " +
+                                   juce::String (output.sampleRate) + " Hz)");
+
+    if (input.samples.getNumSamples() != output.samples.getNumSamples())
+        return juce::Result::fail ("the recordings have different lengths (" +
+                                   juce::String (input.samples.getNumSamples()) + " and " +
+                                   juce::String (output.samples.getNumSamples()) + " samples)");
+
+    const auto n = (size_t) input.samples.getNumSamples();
+    recording.sampleRate = input.sampleRate;
+    recording.device = s.outputFile.getFileName() + " against " + s.inputFile.getFileName();
+    recording.input.assign (input.samples.getReadPointer (0), input.samples.getReadPointer (0) + n);
+    recording.output.assign (output.samples.getReadPointer (0), output.samples.getReadPointer (0) + n);
+    return juce::Result::ok();
+}
+
+juce::Result recordPlugin (const MeasureSettings& s, Recording& recording)
+{
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+
+    if (auto r = loadPlugin (s.pluginPath, s.sampleRate, s.blockSize, plugin); r.failed())
+        return r;
+
+    juce::String log;
+
+    if (auto r = setPluginParameters (*plugin, s.pluginParameters, log); r.failed())
+        return r;
+
+    std::cerr << log;
+    recording.sampleRate = s.sampleRate;
+    recording.device = "plug-in " + plugin->getName();
+    recording.input =
+        generateSine (s.frequency, s.levelDb, s.sampleRate, juce::roundToInt (s.seconds * s.sampleRate));
+    return processThroughPlugin (*plugin, recording.input, s.sampleRate, s.blockSize, recording.output);
+}
+
+/** The newest n samples, the span the fit reads. */
+std::vector<float> newest (const std::vector<float>& samples, int n)
+{
+    return {samples.end() - std::min ((std::ptrdiff_t) n, (std::ptrdiff_t) samples.size()), samples.end()};
+}
+
+juce::Result checkFittable (const MeasureSettings& s, const Recording& recording)
+{
+    const auto available = (int) recording.input.size();
+
+    if (available < s.captureLength())
+        return juce::Result::fail ("the recordings hold " + juce::String (available) +
+                                   " samples, fewer than the " + lengthNames[s.fit.lengthIndex] +
+                                   " capture length needs (" + juce::String (s.captureLength()) + ")");
+
+    if (peakOf (newest (recording.input, s.captureLength())) == 0.0f)
+        return juce::Result::fail ("the device input is silent: nothing to fit");
+
+    if (peakOf (newest (recording.output, s.captureLength())) == 0.0f)
+        return juce::Result::fail ("the device output is silent: nothing to fit");
+
+    return juce::Result::ok();
+}
+
+/** Finds the delay and turns it into latencyX (output late) or latencyY (input late). */
+juce::Result applyDetectedLatency (MeasureSettings& s, const Recording& recording)
+{
+    const auto estimate = detectLatency (newest (recording.input, s.captureLength()),
+                                         newest (recording.output, s.captureLength()), maxLatency);
+
+    if (! estimate.valid)
+        return juce::Result::fail ("cannot detect the latency: the output does not correlate with the input");
+
+    // The parameters hold hundredths of a sample.
+    const auto rounded = std::round (std::abs (estimate.delay) * 100.0) / 100.0;
+    (estimate.delay >= 0.0 ? s.fit.latencyX : s.fit.latencyY) = rounded;
+
+    std::cerr << "latency: the output " << (estimate.delay >= 0.0 ? "lags" : "leads") << " the input by "
+              << juce::String (std::abs (estimate.delay), 3) << " samples (confidence "
+              << juce::String (estimate.confidence, 3) << "); applied as "
+              << (estimate.delay >= 0.0 ? "latency-x " : "latency-y ") << juce::String (rounded, 2)
+              << std::endl;
+
+    if (estimate.confidence < 0.3)
+        std::cerr << "latency: low confidence, check the result" << std::endl;
+
+    return juce::Result::ok();
+}
+
+//==============================================================================
+/** The signal at a fractional position, linearly interpolated (the display's rule). */
+float sampleAt (const std::vector<float>& v, double position)
+{
+    const auto i = (size_t) position;
+    const auto f = (float) (position - (double) i);
+    return i + 1 < v.size() ? v[i] + f * (v[i + 1] - v[i]) : v.back();
+}
+
+/** The fitted span's pairs aligned by the latencies and normalised to peak 1, for the plot. */
+void alignedPairs (const MeasureSettings& s, const Recording& recording, CurvePlotContent& plot)
+{
+    const auto x = newest (recording.input, s.captureLength());
+    const auto y = newest (recording.output, s.captureLength());
+    const auto g = std::ceil (std::max (s.fit.latencyX, s.fit.latencyY));
+    const auto count = (int) x.size() - (int) g - 1;
+    const auto peakX = peakOf (x), peakY = peakOf (y);
+
+    for (int k = 0; k < count; ++k)
+    {
+        plot.scatterX.push_back (sampleAt (x, g + k - s.fit.latencyX) / peakX);
+        plot.scatterY.push_back (sampleAt (y, g + k - s.fit.latencyY) / peakY);
+    }
+}
+
+juce::String settingsText (const MeasureSettings& s)
+{
+    return juce::String (s.fit.algorithmIndex == 1 ? "Mean" : "ODR") + ", " + lengthNames[s.fit.lengthIndex] +
+           ", smoothing " + juce::String (s.fit.smoothing) + ", latency X " +
+           juce::String (s.fit.latencyX, 2) + " / Y " + juce::String (s.fit.latencyY, 2);
+}
+
+juce::Result savePresetFile (PluginAudioProcessor& processor, const MeasureSettings& s,
+                             const std::vector<double>& table, juce::File& writtenTo)
+{
+    if (auto folder = s.presetFile.getParentDirectory().createDirectory(); folder.failed())
+        return folder;
+
+    auto& library = *processor.presetLibrary;
+    writtenTo = library.getSaveTarget (s.presetFile);
+
+    bool saved = false;
+
+    if (s.hasArtist)
+    {
+        // The stored artist setting is what the processor writes; an explicit artist goes through a
+        // library of its own with the same folders.
+        TransferFunctionLibrary withArtist (
+            library.factoryFolder, library.userFolder, library.fileExtension,
+            [&] (juce::MemoryBlock& out)
+            {
+                auto encoded = encodeTransferFunctionPreset (table, s.artist);
+                out = encoded.ok ? encoded.data : juce::MemoryBlock();
+            },
+            [] (const juce::String&) {});
+        saved = withArtist.savePreset (s.presetFile);
+    }
+    else
+    {
+        saved = library.savePreset (s.presetFile);
+    }
+
+    return saved ? juce::Result::ok()
+                 : juce::Result::fail ("cannot write the preset " + displayPath (writtenTo));
+}
+
+juce::Result writeOutputs (PluginAudioProcessor& processor, const MeasureSettings& s,
+                           const Recording& recording, const std::vector<double>& table,
+                           juce::StringArray& written)
+{
+    if (s.presetFile != juce::File())
+    {
+        juce::File target;
+
+        if (auto r = savePresetFile (processor, s, table, target); r.failed())
+            return r;
+
+        written.add (displayPath (target));
+    }
+
+    if (s.pngFile != juce::File())
+    {
+        CurvePlotContent plot{recording.device, settingsText (s), table, {}, {}};
+        alignedPairs (s, recording, plot);
+
+        if (auto r = writeCurvePlotPng (s.pngFile, plot); r.failed())
+            return r;
+
+        written.add (displayPath (s.pngFile));
+    }
+
+    if (s.csvFile != juce::File())
+    {
+        const auto csv = tableToCsv (table);
+
+        if (auto r = writeFileAtomically (s.csvFile,
+                                          [&] (const juce::File& f) { return f.replaceWithText (csv); });
+            r.failed())
+            return r;
+
+        written.add (displayPath (s.csvFile));
+    }
+
+    return juce::Result::ok();
+}
+} // namespace
+
+int runMeasure (const juce::StringArray& argList)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    Arguments args (argList, measureOptions);
+
+    if (args.has ("help"))
+    {
+        std::cout << formatHelp (
+            "quenmark-probe measure (--dut builtin:NAME | --input FILE --output FILE | "
+            "--plugin PATH) [options]",
+            "Plays a device through the Quenmark Probe processor as a host would (device "
+            "output on the main input,\ndevice input on the sidechain), fits its transfer "
+            "function and writes the results.",
+            measureOptions);
+        return 0;
+    }
+
+    MeasureSettings s;
+
+    if (! readSettings (args, s))
+        return reportFailure ("measure", args.errorMessage(), exitUsage);
+
+    Recording recording;
+    const auto recorded = args.has ("dut")     ? recordBuiltin (s, recording)
+                          : args.has ("input") ? recordFiles (s, recording)
+                                               : recordPlugin (s, recording);
+
+    if (recorded.failed())
+        return reportFailure ("measure", recorded.getErrorMessage(), exitFailure);
+
+    if (auto r = checkFittable (s, recording); r.failed())
+        return reportFailure ("measure", r.getErrorMessage(), exitFailure);
+
+    if (s.detectLatency)
+        if (auto r = applyDetectedLatency (s, recording); r.failed())
+            return reportFailure ("measure", r.getErrorMessage(), exitFailure);
+
+    PluginAudioProcessor processor;
+    setParameter (processor, params::captureAlgorithm, s.fit.algorithmIndex);
+    setParameter (processor, params::captureLength, s.fit.lengthIndex);
+    setParameter (processor, params::smoothing, s.fit.smoothing);
+    setParameter (processor, params::latencyX, s.fit.latencyX);
+    setParameter (processor, params::latencyY, s.fit.latencyY);
+
+    if (auto r = playThroughProcessor (processor, recording, s.blockSize); r.failed())
+        return reportFailure ("measure", r.getErrorMessage(), exitFailure);
+
+    const auto fitStarted = juce::Time::getMillisecondCounterHiRes();
+
+    if (auto r = captureAndWaitForFit (processor, 600000); r.failed())
+        return reportFailure ("measure", r.getErrorMessage(), exitFailure);
+
+    const auto fitSeconds = (juce::Time::getMillisecondCounterHiRes() - fitStarted) / 1000.0;
+    const auto table = readTransferTable (processor);
+    juce::StringArray written;
+
+    if (auto r = writeOutputs (processor, s, recording, table, written); r.failed())
+        return reportFailure ("measure", r.getErrorMessage(), exitFailure);
+
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    std::cout << "measured " << recording.device << ": " << settingsText (s) << "; wrote "
+              << (written.isEmpty() ? juce::String ("nothing") : written.joinIntoString (", ")) << "; fit "
+              << juce::String (fitSeconds, 2) << " s, total " << juce::String (seconds, 2) << " s"
+              << std::endl;
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+/** What went into a device (X) and what came out of it (Y), sample for sample. */
+struct Recording
+{
+    std::vector<float> input;
+    std::vector<float> output;
+    double sampleRate = 48000.0;
+    juce::String device;
+};
+
+/** The largest absolute sample value; 0 for silence. */
+float peakOf (const std::vector<float>& samples);

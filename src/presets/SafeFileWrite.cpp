@@ -16,6 +16,10 @@ bool replaceFileContentSafely (const juce::File& target, const juce::MemoryBlock
             return false;
     }
 
+    // A short write (disk full, file size limit) is not reported as an error by the stream.
+    if (temporary.getFile().getSize() != (juce::int64) data.getSize())
+        return false;
+
     // The temporary file is deleted when this fails.
     return temporary.overwriteTargetFileWithTemporary();
 }

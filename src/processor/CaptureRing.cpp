@@ -28,12 +28,6 @@ CaptureRing::CaptureRing()
 {
 }
 
-void CaptureRing::storeSlot (int index, double x, double y) noexcept
-{
-    storeRelease (ringX[(size_t) index], x);
-    storeRelease (ringY[(size_t) index], y);
-}
-
 uint64_t CaptureRing::beginWrite() noexcept
 {
     const auto s = sequence.load (std::memory_order_relaxed);
@@ -46,22 +40,47 @@ void CaptureRing::endWrite (uint64_t sequenceBefore) noexcept
     sequence.store (sequenceBefore + 2, std::memory_order_release);
 }
 
-void CaptureRing::push (const double* x, const double* y, int n) noexcept
+template <typename Sample>
+void CaptureRing::storeRun (int start, const Sample* x, const Sample* y, int n) noexcept
+{
+    auto* slotsX = ringX.data() + start;
+    auto* slotsY = ringY.data() + start;
+
+    for (int i = 0; i < n; ++i)
+    {
+        storeRelease (slotsX[i], (double) x[i]);
+        storeRelease (slotsY[i], (double) y[i]);
+    }
+}
+
+template <typename Sample>
+void CaptureRing::pushSamples (const Sample* x, const Sample* y, int n) noexcept
 {
     const auto s = beginWrite();
     auto index = writeIndex.load (std::memory_order_relaxed);
 
-    for (int i = 0; i < n; ++i)
+    // In runs up to the end of the ring, so the loop does no index arithmetic per pair.
+    for (int done = 0; done < n;)
     {
-        storeSlot (index, x[i], y[i]);
-
-        if (++index == capacity)
-            index = 0;
+        const auto run = std::min (n - done, capacity - index);
+        storeRun (index, x + done, y + done, run);
+        done += run;
+        index = (index + run) % capacity;
     }
 
     writeIndex.store (index, std::memory_order_release);
     totalWritten.fetch_add (n, std::memory_order_relaxed);
     endWrite (s);
+}
+
+void CaptureRing::push (const double* x, const double* y, int n) noexcept
+{
+    pushSamples (x, y, n);
+}
+
+void CaptureRing::push (const float* x, const float* y, int n) noexcept
+{
+    pushSamples (x, y, n);
 }
 
 void CaptureRing::pushOne (double x, double y) noexcept
@@ -142,7 +161,10 @@ void CaptureRing::reset() noexcept
     const auto s = beginWrite();
 
     for (int i = 0; i < capacity; ++i)
-        storeSlot (i, 0.0, 0.0);
+    {
+        storeRelease (ringX[(size_t) i], 0.0);
+        storeRelease (ringY[(size_t) i], 0.0);
+    }
 
     writeIndex.store (0, std::memory_order_release);
     totalWritten.store (0, std::memory_order_relaxed);

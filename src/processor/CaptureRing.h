@@ -28,6 +28,9 @@ public:
     /** Audio thread: appends n pairs (x[i], y[i]). */
     void push (const double* x, const double* y, int n) noexcept;
 
+    /** Audio thread: appends n single-precision pairs, each converted exactly to double. */
+    void push (const float* x, const float* y, int n) noexcept;
+
     /** Audio thread: appends one pair. */
     void pushOne (double x, double y) noexcept;
 
@@ -49,7 +52,10 @@ private:
     };
 
     CopyOutcome tryCopyLatest (double* outX, double* outY, int n) noexcept;
-    void storeSlot (int index, double x, double y) noexcept;
+    template <typename Sample>
+    void pushSamples (const Sample* x, const Sample* y, int n) noexcept;
+    template <typename Sample>
+    void storeRun (int start, const Sample* x, const Sample* y, int n) noexcept;
     void copyLastGood (double* outX, double* outY, int n) const noexcept;
     uint64_t beginWrite() noexcept;
     void endWrite (uint64_t sequenceBefore) noexcept;

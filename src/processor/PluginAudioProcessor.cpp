@@ -52,24 +52,19 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
 
 void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Only reallocates when the host's block or channel count grows past what was held before.
-    doubleBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
-
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        const auto* in = buffer.getReadPointer (channel);
-        auto* out = doubleBuffer.getWritePointer (channel);
-
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            out[i] = in[i];
-    }
-
-    // The double path leaves its buffer as it was, so the host's float buffer is not written back:
-    // a round trip through double under the host's flush-to-zero mode would zero denormal samples.
-    processDoubleBlock (doubleBuffer);
+    // Captured straight from the host's channels, each sample converted exactly as it enters the
+    // ring. The host's buffer is never written: a round trip through double under the host's
+    // flush-to-zero mode would zero denormal samples.
+    captureBlock (buffer);
 }
 
 void PluginAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& buffer)
+{
+    captureBlock (buffer);
+}
+
+template <typename Sample>
+void PluginAudioProcessor::captureBlock (const juce::AudioBuffer<Sample>& buffer)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -86,13 +81,14 @@ void PluginAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& buffer
     {
         // Without a usable sidechain the device's output is still captured, against X = 0.
         for (int i = 0; i < numSamples; ++i)
-            captureRing.pushOne (0.0, y[i]);
+            captureRing.pushOne (0.0, (double) y[i]);
     }
 
     sidechainActive.store (used, std::memory_order_relaxed);
 }
 
-const double* PluginAudioProcessor::firstChannelOfInputBus (const juce::AudioBuffer<double>& buffer,
+template <typename Sample>
+const Sample* PluginAudioProcessor::firstChannelOfInputBus (const juce::AudioBuffer<Sample>& buffer,
                                                             int busIndex) const
 {
     // A host may hand over fewer channels than the layout promises; only channels it gave are read.

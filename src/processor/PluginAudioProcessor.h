@@ -73,9 +73,10 @@ public:
 private:
     static BusesProperties createBusesProperties();
     void fillTableWithIdentity();
-    const double* firstChannelOfInputBus (const juce::AudioBuffer<double>& buffer, int busIndex) const;
-
-    juce::AudioBuffer<double> doubleBuffer;
+    template <typename Sample>
+    void captureBlock (const juce::AudioBuffer<Sample>& buffer);
+    template <typename Sample>
+    const Sample* firstChannelOfInputBus (const juce::AudioBuffer<Sample>& buffer, int busIndex) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

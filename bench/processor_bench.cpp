@@ -1,0 +1,112 @@
+// Cost per sample of the audio thread's work, beside a plain copy of the same buffers in the same run.
+#include "processor/PluginAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr int stereoWithSidechain = 4; // main input on channels 0-1, sidechain on 2-3
+constexpr int stereoOnly = 2;
+
+template <typename Sample>
+juce::AudioBuffer<Sample> makeNoise (int numChannels, int numSamples)
+{
+    juce::AudioBuffer<Sample> buffer (numChannels, numSamples);
+    juce::Random random (7);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (channel, i, (Sample) (random.nextDouble() * 2.0 - 1.0));
+
+    return buffer;
+}
+
+// items_per_second counts samples per channel, so 1e9 / items_per_second is the CPU time per sample.
+void reportPerSample (benchmark::State& state, int blockSize)
+{
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+template <typename Sample>
+void plainCopy (benchmark::State& state, int numChannels)
+{
+    const auto blockSize = (int) state.range (0);
+    const auto source = makeNoise<Sample> (numChannels, blockSize);
+    juce::AudioBuffer<Sample> dest (numChannels, blockSize);
+
+    for (auto _ : state)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+            std::copy_n (source.getReadPointer (channel), blockSize, dest.getWritePointer (channel));
+
+        benchmark::DoNotOptimize (dest.getWritePointer (0));
+        benchmark::ClobberMemory();
+    }
+
+    reportPerSample (state, blockSize);
+}
+
+template <typename Sample>
+void process (benchmark::State& state, bool withSidechain)
+{
+    const auto blockSize = (int) state.range (0);
+    PluginAudioProcessor processor;
+
+    if (! withSidechain)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses = {juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled()};
+        layout.outputBuses = {juce::AudioChannelSet::stereo()};
+        processor.setBusesLayout (layout);
+    }
+
+    processor.prepareToPlay (48000.0, blockSize);
+    auto buffer = makeNoise<Sample> (withSidechain ? stereoWithSidechain : stereoOnly, blockSize);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, midi);
+        benchmark::ClobberMemory();
+    }
+
+    reportPerSample (state, blockSize);
+}
+
+void BM_PlainCopyFloat_4ch (benchmark::State& state)
+{
+    plainCopy<float> (state, stereoWithSidechain);
+}
+void BM_PlainCopyDouble_4ch (benchmark::State& state)
+{
+    plainCopy<double> (state, stereoWithSidechain);
+}
+void BM_PlainCopyFloat_2ch (benchmark::State& state)
+{
+    plainCopy<float> (state, stereoOnly);
+}
+void BM_FloatWithSidechain (benchmark::State& state)
+{
+    process<float> (state, true);
+}
+void BM_DoubleWithSidechain (benchmark::State& state)
+{
+    process<double> (state, true);
+}
+void BM_FloatWithoutSidechain (benchmark::State& state)
+{
+    process<float> (state, false);
+}
+void BM_DoubleWithoutSidechain (benchmark::State& state)
+{
+    process<double> (state, false);
+}
+} // namespace
+
+BENCHMARK (BM_PlainCopyFloat_4ch)->Arg (64)->Arg (512);
+BENCHMARK (BM_FloatWithSidechain)->Arg (64)->Arg (512);
+BENCHMARK (BM_PlainCopyDouble_4ch)->Arg (64)->Arg (512);
+BENCHMARK (BM_DoubleWithSidechain)->Arg (64)->Arg (512);
+BENCHMARK (BM_PlainCopyFloat_2ch)->Arg (64)->Arg (512);
+BENCHMARK (BM_FloatWithoutSidechain)->Arg (64)->Arg (512);
+BENCHMARK (BM_DoubleWithoutSidechain)->Arg (64)->Arg (512);

@@ -22,6 +22,25 @@ inline juce::Image render (juce::Component& c)
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
 }
 
+/** The component painted into an image whose physical pixels are `scale` times its logical ones, as on a
+    display with that scale factor. */
+inline juce::Image renderAtScale (juce::Component& c, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale),
+                       juce::roundToInt ((float) c.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+/** Sends a key press to a component as the keyboard would and lets posted callbacks run. */
+inline void pressKey (juce::Component& c, const juce::KeyPress& key)
+{
+    c.keyPressed (key);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
 inline int countPixels (const juce::Image& image, std::function<bool (juce::Colour)> matches)
 {
     int count = 0;

@@ -2,6 +2,11 @@
 
 #include "Parameters.h"
 #include "StateBlob.h"
+#include "estimation/TransferFunctionEstimate.h"
+#include "presets/PresetEncoder.h"
+#include "presets/PresetFolders.h"
+#include "presets/TransferFunctionLibrary.h"
+#include "settings/ArtistSettings.h"
 
 namespace
 {
@@ -12,11 +17,19 @@ PluginAudioProcessor::PluginAudioProcessor()
     : juce::AudioProcessor (createBusesProperties())
     , parameters (*this, &undoManager, stateType, params::createParameterLayout())
     , transferTable ((size_t) tableSize)
+    , fitFunction (estimateTransferFunction)
 {
     fillTableWithIdentity();
+
+    presetLibrary = std::make_unique<TransferFunctionLibrary> (
+        defaultFactoryPresetFolder(), defaultUserPresetFolder(), "tfunc",
+        [this] (juce::MemoryBlock& out) { createPresetData (out); }, [] (const juce::String&) {});
 }
 
-PluginAudioProcessor::~PluginAudioProcessor() = default;
+PluginAudioProcessor::~PluginAudioProcessor()
+{
+    stopRefitMachinery();
+}
 
 juce::AudioProcessor::BusesProperties PluginAudioProcessor::createBusesProperties()
 {
@@ -30,6 +43,19 @@ void PluginAudioProcessor::fillTableWithIdentity()
 {
     for (int i = 0; i < tableSize; ++i)
         transferTable[(size_t) i].store (tableXMin + (tableXMax - tableXMin) * i / (tableSize - 1));
+}
+
+void PluginAudioProcessor::createPresetData (juce::MemoryBlock& out)
+{
+    out.reset();
+
+    std::vector<double> values ((size_t) fitGrid::size);
+
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = i < transferTable.size() ? transferTable[i].load() : 0.0;
+
+    if (auto encoded = encodeTransferFunctionPreset (values, loadArtistName()); encoded.ok)
+        out = std::move (encoded.data);
 }
 
 //==============================================================================

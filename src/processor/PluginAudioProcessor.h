@@ -1,18 +1,24 @@
 #pragma once
 
 #include "CaptureRing.h"
+#include "RefitTask.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
+
+class TransferFunctionLibrary;
 
 /** The plug-in's audio processor.
 
     Audio passes through unchanged; the processor observes the sidechain (X, the device's input) and
     the main input (Y, the device's output) and keeps the newest pairs in a lock-free ring for the
-    message thread to display and fit.
+    message thread to display and fit. Fits run on a short-lived background thread, one at a time,
+    and their results reach the transfer-function table on the message thread.
 */
 class PluginAudioProcessor : public juce::AudioProcessor
 {
@@ -56,8 +62,28 @@ public:
     bool isCaptureComplete() const;
 
     //==============================================================================
-    juce::UndoManager undoManager;
+    // Fitting, all on the message thread.
+
+    /** Takes a snapshot of the whole capture ring and fits it. */
+    void captureAndRefit();
+
+    /** Fits the last snapshot with the current parameters in the background. A request while a fit
+        runs is served once that fit has completed; any number of such requests give one more fit. */
+    void refitTransferFunction();
+
+    /** Stores the first tableSize values of bins in the table and then announces the change. */
+    void writeSmoothedBinsToTransferFunction (const std::vector<double>& bins);
+
+    /** Fills out with the bytes of a preset file holding the current table; empty on failure. */
+    void createPresetData (juce::MemoryBlock& out);
+
+    /** A fit has been started and its completion has not yet run. */
+    bool isRefitBusy() const noexcept { return refitBusy.load(); }
+
+    //==============================================================================
+    juce::UndoManager undoManager; // before the parameter tree, which keeps a pointer to it
     juce::AudioProcessorValueTreeState parameters;
+    std::unique_ptr<TransferFunctionLibrary> presetLibrary;
 
     CaptureRing captureRing;
 
@@ -70,13 +96,34 @@ public:
     /** Whether the last processed block had a usable sidechain. */
     std::atomic<bool> sidechainActive{false};
 
+    /** The last snapshot of the capture ring. */
+    std::vector<double> capturedX, capturedY;
+
+    /** The last valid fit before smoothing, kept for re-smoothing without a refit. */
+    std::vector<double> rawBins;
+    bool hasRawBins = false;
+
+    /** The estimation a refit runs on its thread. Tests replace it (while no fit runs) to see what a
+        fit is given. */
+    FitFunction fitFunction;
+
 private:
     static BusesProperties createBusesProperties();
     void fillTableWithIdentity();
+
     template <typename Sample>
     void captureBlock (const juce::AudioBuffer<Sample>& buffer);
     template <typename Sample>
     const Sample* firstChannelOfInputBus (const juce::AudioBuffer<Sample>& buffer, int busIndex) const;
+
+    static void runFit (RefitTask task);
+    void completeRefit (FitResult result);
+    void stopRefitMachinery();
+
+    std::thread refitThread;
+    std::atomic<bool> refitBusy{false};
+    bool refitPending = false;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

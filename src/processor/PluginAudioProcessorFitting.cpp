@@ -1,0 +1,116 @@
+// The processor's fit machinery: snapshots, background refits and the transfer-function table.
+#include "PluginAudioProcessor.h"
+
+#include "FitAlignment.h"
+#include "Parameters.h"
+
+#include <system_error>
+
+void PluginAudioProcessor::captureAndRefit()
+{
+    capturedX.resize ((size_t) CaptureRing::capacity);
+    capturedY.resize ((size_t) CaptureRing::capacity);
+    captureRing.readLatest (capturedX.data(), capturedY.data(), CaptureRing::capacity);
+    refitTransferFunction();
+}
+
+void PluginAudioProcessor::refitTransferFunction()
+{
+    if (capturedX.empty())
+        return;
+
+    if (refitBusy.load())
+    {
+        refitPending = true;
+        return;
+    }
+
+    auto pairs = alignForFit (capturedX, capturedY, params::readCaptureLengthSamples (parameters),
+                              (double) params::readValue (parameters, params::latencyX),
+                              (double) params::readValue (parameters, params::latencyY));
+
+    if (pairs.x.empty())
+        return;
+
+    const auto estimator = params::readChoiceIndex (parameters, params::captureAlgorithm, 2) == 0
+                               ? Estimator::ODR
+                               : Estimator::Mean;
+
+    // The previous fit has already posted its result; its thread may still be ending.
+    if (refitThread.joinable())
+        refitThread.join();
+
+    refitBusy.exchange (true);
+    refitPending = false;
+
+    RefitTask task{
+        this,      alive,      std::move (pairs.x), std::move (pairs.y), params::readSmoothing (parameters),
+        estimator, fitFunction};
+
+    try
+    {
+        refitThread = std::thread (&PluginAudioProcessor::runFit, std::move (task));
+    }
+    catch (const std::system_error&)
+    {
+        // Without a thread there is no fit and no completion; a later request may try again.
+        refitBusy.exchange (false);
+    }
+}
+
+void PluginAudioProcessor::runFit (RefitTask task)
+{
+    auto result = task.fit (task.x, task.y, task.smoothing, task.estimator);
+
+    juce::MessageManager::callAsync (
+        [processor = task.processor, alive = task.alive, result = std::move (result)]() mutable
+        {
+            // The processor is gone, or being destroyed, once the flag is cleared.
+            if (alive->load())
+                processor->completeRefit (std::move (result));
+        });
+}
+
+void PluginAudioProcessor::completeRefit (FitResult result)
+{
+    refitBusy.exchange (false);
+
+    // An invalid fit (silent or empty input) keeps the previous curve.
+    if (result.valid)
+    {
+        rawBins = result.rawBins;
+        hasRawBins = true;
+        writeSmoothedBinsToTransferFunction (result.smoothedBins);
+    }
+
+    if (refitPending)
+    {
+        refitPending = false;
+        refitTransferFunction();
+    }
+}
+
+void PluginAudioProcessor::writeSmoothedBinsToTransferFunction (const std::vector<double>& bins)
+{
+    // A curve shorter than the table would leave a stale tail behind; it is refused as a whole.
+    if (bins.size() < (size_t) tableSize)
+    {
+        jassertfalse;
+        return;
+    }
+
+    for (size_t i = 0; i < transferTable.size(); ++i)
+        transferTable[i].store (bins[i]);
+
+    // Announced on a later turn of the message loop, never from inside this call.
+    if (onTransferFunctionChanged)
+        juce::MessageManager::callAsync (onTransferFunctionChanged);
+}
+
+void PluginAudioProcessor::stopRefitMachinery()
+{
+    alive->exchange (false);
+
+    if (refitThread.joinable())
+        refitThread.join();
+}

@@ -25,11 +25,13 @@ InlineComboBoxAttachment::~InlineComboBoxAttachment()
 
 void InlineComboBoxAttachment::boxChanged (int id)
 {
-    if (updating)
+    const int n = parameter->choices.size();
+
+    // With a single choice there is nothing to set, and its empty range would turn any value into NaN.
+    if (updating || n <= 1)
         return;
 
-    const int n = parameter->choices.size();
-    const float normalised = n <= 1 ? 0.0f : (float) (id - 1) / (float) (n - 1);
+    const float normalised = (float) (id - 1) / (float) (n - 1);
     attachment->setValueAsCompleteGesture (
         parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
 }

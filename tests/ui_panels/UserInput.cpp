@@ -1,0 +1,118 @@
+#include "UserInput.h"
+
+#include <dlfcn.h>
+
+namespace user_input
+{
+namespace
+{
+    /** JUCE installs its forgiving X error handler only in stand-alone applications; elsewhere Xlib's
+        default handler ends the process on the first protocol error, and JUCE 7 sends a property
+        change with an empty atom when it creates a window on a server without a window manager. */
+    void ignoreXErrors()
+    {
+        static const bool installed = []
+        {
+            juce::ignoreUnused (
+                juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()); // opens the display
+
+            using Handler = int (*) (void*, void*);
+            using SetHandler = Handler (*) (Handler);
+
+            if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+                if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+                    setHandler ([] (void*, void*) { return 0; });
+
+            return true;
+        }();
+        juce::ignoreUnused (installed);
+    }
+
+    void send (juce::Component& target, juce::Point<int> local, juce::ModifierKeys modifiers)
+    {
+        auto* peer = target.getPeer();
+        jassert (peer != nullptr); // the component must be inside a TestWindow
+
+        const auto screen = target.localPointToGlobal (local);
+        juce::Desktop::getInstance().setMousePosition (screen);
+        juce::ModifierKeys::currentModifiers = modifiers;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                peer->globalToLocal (screen.toFloat()), modifiers,
+                                juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    }
+} // namespace
+
+TestWindow::TestWindow (juce::Component& c, juce::Point<int> topLeft)
+    : content (c)
+{
+    ignoreXErrors();
+    content.setTopLeftPosition (topLeft);
+    content.addToDesktop (0);
+    content.setVisible (true);
+
+    // Popup menus close at once when the application does not have the keyboard focus.
+    content.toFront (true);
+    for (int waited = 0;
+         waited < 2000 && ! (juce::Process::isForegroundProcess() && content.getPeer()->isFocused());
+         waited += 10)
+        settle (10);
+
+    settle (20);
+}
+
+TestWindow::~TestWindow()
+{
+    content.removeFromDesktop();
+    settle (10);
+}
+
+void settle (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void moveTo (juce::Component& target, juce::Point<int> local)
+{
+    send (target, local, {});
+    settle();
+}
+
+void press (juce::Component& target, juce::Point<int> local, juce::ModifierKeys modifiers)
+{
+    moveTo (target, local);
+    send (target, local, modifiers.withFlags (juce::ModifierKeys::leftButtonModifier));
+}
+
+void dragTo (juce::Component& target, juce::Point<int> local, juce::ModifierKeys modifiers)
+{
+    // No message loop here: the pointer moves reported by the system would not carry the button.
+    send (target, local, modifiers.withFlags (juce::ModifierKeys::leftButtonModifier));
+}
+
+void release (juce::Component& target, juce::Point<int> local)
+{
+    send (target, local, {});
+    settle();
+}
+
+void click (juce::Component& target, juce::Point<int> local, juce::ModifierKeys modifiers)
+{
+    press (target, local, modifiers);
+    release (target, local);
+}
+
+void clickCentre (juce::Component& target)
+{
+    click (target, target.getLocalBounds().getCentre());
+}
+
+juce::Image render (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()),
+                       juce::jmax (1, component.getHeight()), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+} // namespace user_input

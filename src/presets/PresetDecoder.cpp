@@ -109,27 +109,22 @@ PresetDecodeResult decodeTransferFunctionPreset (const juce::ValueTree& tree)
     if (block == nullptr)
         return failure ("Failed to extract binary data from baseLayer");
 
-    juce::MemoryBlock payload;
+    std::optional<juce::MemoryBlock> inflated;
 
     if (compressionName == "zlib")
     {
-        auto inflated = inflateZlib (*block);
+        inflated = inflateZlib (*block);
 
         if (! inflated.has_value())
             return failure ("Decompressed base layer payload exceeds " +
                             juce::String ((juce::uint64) maxPayloadBytes) + " bytes");
-
-        payload = std::move (*inflated);
     }
-    else if (compressionName == "none")
-    {
-        payload = *block;
-    }
-    else
+    else if (compressionName != "none")
     {
         return failure ("Unsupported compression type: " + compressionName);
     }
 
+    const auto& payload = inflated.has_value() ? *inflated : *block;
     auto values = isFloat ? littleEndianValues<float, uint32_t> (payload)
                           : littleEndianValues<double, uint64_t> (payload);
 

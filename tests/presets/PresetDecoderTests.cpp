@@ -81,6 +81,11 @@ const RejectionCase rejectionCases[] = {
          return tree;
      },
      "Unsupported compression type: ZLIB"},
+    {"empty payload",
+     [] {
+         return preset_test::presetTree ({{compression, "none"}, {dataF32, juce::MemoryBlock()}});
+     },
+     "Empty base layer payload"},
     {"payload shorter than one float",
      [] {
          return preset_test::presetTree ({{dataF32, juce::MemoryBlock ("abc", 3)}});

@@ -131,6 +131,10 @@ PresetDecodeResult decodeTransferFunctionPreset (const juce::ValueTree& tree)
     if (values.empty())
         return failure ("Empty base layer payload");
 
+    // A table feeds a distortion: NaN or infinity would turn its output into noise or silence.
+    if (! std::all_of (values.begin(), values.end(), [] (double v) { return std::isfinite (v); }))
+        return failure ("Non-finite value in base layer payload");
+
     PresetDecodeResult result;
     result.ok = true;
     result.values = values.size() == (size_t) tableSize ? std::move (values) : resampleToTableSize (values);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -86,6 +87,12 @@ const RejectionCase rejectionCases[] = {
          return preset_test::presetTree ({{compression, "none"}, {dataF32, juce::MemoryBlock()}});
      },
      "Empty base layer payload"},
+    {"infinite value",
+     [] {
+         return preset_test::presetTree (
+             {{dataF64, preset_test::littleEndianBytes ({0.5, HUGE_VAL, 0.25}, 8)}});
+     },
+     "Non-finite value in base layer payload"},
     {"payload shorter than one float",
      [] {
          return preset_test::presetTree ({{dataF32, juce::MemoryBlock ("abc", 3)}});

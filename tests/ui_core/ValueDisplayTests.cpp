@@ -1,0 +1,234 @@
+#include "WidgetTestSupport.h"
+#include "ui_core/ScaleDisplay.h"
+#include "ui_core/SmoothingDisplay.h"
+#include "ui_core/Typography.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace ui_core;
+using namespace widget_test;
+
+namespace
+{
+/** Just enough of a processor to own a parameter tree. */
+struct ParameterHost : public juce::AudioProcessor
+{
+    ParameterHost()
+        : state (*this, nullptr, "PARAMETERS", layout())
+    {
+    }
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout l;
+        l.add (std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID{"scaleX", 1}, "Scale X", juce::NormalisableRange<float> (-36.0f, 36.0f, 0.1f),
+            0.0f));
+        l.add (std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID{"scaleY", 1}, "Scale Y", juce::NormalisableRange<float> (-36.0f, 36.0f, 0.1f),
+            3.0f));
+        l.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID{"smoothing", 1}, "Smoothing", 1,
+                                                          1024, 8));
+        return l;
+    }
+
+    void setValue (const juce::String& id, float plainValue)
+    {
+        auto* p = state.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+    }
+
+    const juce::String getName() const override { return "host"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState state;
+};
+} // namespace
+
+TEST (ValueDisplays, FollowTheirParameters)
+{
+    ParameterHost host;
+    ScaleDisplay scale (host.state, "scaleX", "scaleY");
+    SmoothingDisplay smoothing (host.state, "smoothing");
+
+    EXPECT_FLOAT_EQ (scale.getXValue(), 0.0f); // taken from the parameters at construction
+    EXPECT_FLOAT_EQ (scale.getYValue(), 3.0f);
+    EXPECT_EQ (smoothing.getValue(), 8);
+
+    host.setValue ("scaleX", -6.0f);
+    host.setValue ("smoothing", 64.0f);
+    EXPECT_NEAR (scale.getXValue(), -6.0f, 1.0e-4f);
+    EXPECT_EQ (smoothing.getValue(), 64);
+    EXPECT_EQ (ScaleDisplay::formatGain (scale.getXValue()), "-6.0 dB");
+
+    // The host may change parameters on its own threads.
+    std::thread other ([&] { host.setValue ("scaleY", 12.5f); });
+    other.join();
+    EXPECT_NEAR (scale.getYValue(), 12.5f, 1.0e-4f);
+    TestWindow::pump (20);
+}
+
+TEST (ValueDisplays, UnknownParameterKeepsTheInitialValue)
+{
+    ParameterHost host;
+    SmoothingDisplay smoothing (host.state, "noSuchParameter");
+    host.setValue ("smoothing", 64.0f);
+    EXPECT_EQ (smoothing.getValue(), 1);
+}
+
+namespace
+{
+struct DisplayActivation : public testing::Test
+{
+    DisplayActivation()
+    {
+        display.onActivate = [this] { ++activations; };
+        display.onDeactivate = [this] { ++deactivations; };
+        display.isPopupHovered = [this] { return popupHovered; };
+        window.show (display, {20, 20, 120, 40});
+    }
+
+    void moveMouseTo (juce::Point<int> screenPosition)
+    {
+        juce::Desktop::setMousePosition (screenPosition);
+        TestWindow::pump (30);
+    }
+
+    ParameterHost host;
+    TestWindow window;
+    ScaleDisplay display{host.state, "scaleX", "scaleY"};
+    int activations = 0, deactivations = 0;
+    bool popupHovered = false;
+};
+} // namespace
+
+TEST_F (DisplayActivation, HoverActivatesAndLeavingBothDisplayAndPanelDeactivates)
+{
+    moveMouseTo (display.getScreenBounds().getCentre());
+    display.mouseEnter (mouseAt (display, {60.0f, 20.0f}));
+    EXPECT_TRUE (display.isActive());
+    EXPECT_EQ (activations, 1);
+
+    // The mouse moves on to the revealed panel: the display stays active.
+    popupHovered = true;
+    moveMouseTo (window.getScreenBounds().getBottomRight() + juce::Point<int> (50, 50));
+    display.mouseExit (mouseAt (display, {60.0f, 60.0f}));
+    display.checkActivation();
+    EXPECT_TRUE (display.isActive());
+
+    popupHovered = false;
+    display.checkActivation();
+    EXPECT_FALSE (display.isActive());
+    EXPECT_EQ (deactivations, 1);
+    EXPECT_EQ (activations, 1);
+
+    // A knob of the panel still being dragged keeps it active too.
+    bool busy = true;
+    display.isPopupBusy = [&] { return busy; };
+    display.checkActivation();
+    EXPECT_TRUE (display.isActive());
+    busy = false;
+    display.checkActivation();
+    EXPECT_FALSE (display.isActive());
+}
+
+TEST_F (DisplayActivation, DisabledDisplayIgnoresTheMouse)
+{
+    display.setEnabled (false);
+    moveMouseTo (display.getScreenBounds().getCentre());
+    display.mouseEnter (mouseAt (display, {60.0f, 20.0f}));
+    EXPECT_FALSE (display.isActive());
+    EXPECT_EQ (activations, 0);
+}
+
+namespace
+{
+DisplayStyle opaqueStyle()
+{
+    DisplayStyle style;
+    style.fillColour = juce::Colours::blue;
+    style.fillAlpha = 1.0f;
+    style.hoverFillColour = juce::Colours::green;
+    style.hoverFillAlpha = 1.0f;
+    style.outlineColour = juce::Colours::yellow;
+    style.outlineAlpha = 1.0f;
+    style.outlineThickness = 2.0f;
+    style.cornerRadius = 8.0f;
+    style.captionColour = juce::Colours::red;
+    style.valueColour = juce::Colours::red;
+    style.valueFont = interFont (3, 16.0f);
+    style.captionFont = interFont (3, 14.0f);
+    return style;
+}
+
+int maxAlphaOfRed (const juce::Image& image)
+{
+    int alpha = 0;
+    countPixels (image,
+                 [&] (juce::Colour c)
+                 {
+                     if (c.getRed() > 200 && c.getBlue() < 60 && c.getGreen() < 60)
+                         alpha = std::max (alpha, (int) c.getAlpha());
+                     return false;
+                 });
+    return alpha;
+}
+} // namespace
+
+TEST (ValueDisplays, ShapeHasSquareTopAndRoundedBottomCorners)
+{
+    ParameterHost host;
+    SmoothingDisplay display (host.state, "smoothing");
+    display.setStyle (opaqueStyle());
+    display.setSize (72, 40);
+
+    const auto image = render (display);
+    EXPECT_TRUE (sameColour (image.getPixelAt (0, 0), juce::Colours::blue));
+    EXPECT_TRUE (sameColour (image.getPixelAt (71, 0), juce::Colours::blue));
+    EXPECT_TRUE (image.getPixelAt (0, 39).isTransparent());
+    EXPECT_TRUE (image.getPixelAt (71, 39).isTransparent());
+    EXPECT_EQ (image.getPixelAt (36, 39), juce::Colours::blue);
+}
+
+TEST (ValueDisplays, DisabledDisplayDrawsNoHoverAndDimmedText)
+{
+    ParameterHost host;
+    TestWindow window;
+    SmoothingDisplay display (host.state, "smoothing");
+    display.setStyle (opaqueStyle());
+    window.show (display, {20, 20, 72, 40});
+
+    display.mouseEnter (mouseAt (display, {30.0f, 20.0f}));
+    auto image = render (display);
+    EXPECT_EQ (image.getPixelAt (4, 20), juce::Colours::green);
+    EXPECT_EQ (image.getPixelAt (0, 0), juce::Colours::yellow);
+    EXPECT_EQ (maxAlphaOfRed (image), 255);
+
+    display.mouseExit (mouseAt (display, {30.0f, 80.0f}));
+    display.checkActivation();
+    auto style = opaqueStyle();
+    style.fillAlpha = 0.0f; // so the text's own alpha can be read
+    display.setStyle (style);
+    display.setEnabled (false);
+    display.mouseEnter (mouseAt (display, {30.0f, 20.0f}));
+    image = render (display);
+    EXPECT_TRUE (image.getPixelAt (4, 20).isTransparent());
+    EXPECT_TRUE (image.getPixelAt (0, 0).isTransparent());
+    EXPECT_NEAR (maxAlphaOfRed (image), 102, 1);
+}

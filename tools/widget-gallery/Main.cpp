@@ -1,0 +1,97 @@
+// widget-gallery: renders the toolkit's widgets in all their states, with the default theme and with a
+// changed one, into one PNG sheet.
+//
+//   widget-gallery <output.png>
+//
+// It opens no window, but the GUI classes need a display connection: run it under xvfb-run on a
+// headless machine.
+
+#include "GallerySheet.h"
+#include "WidgetCatalogue.h"
+
+#include "processor/Parameters.h"
+#include "ui_core/ThemeSettings.h"
+
+#include <iostream>
+
+namespace
+{
+/** Holds the plug-in's parameters, so the value displays show real parameter values. */
+class ParameterHost : public juce::AudioProcessor
+{
+public:
+    ParameterHost()
+        : state (*this, nullptr, "PARAMETERS", params::createParameterLayout())
+    {
+    }
+
+    const juce::String getName() const override { return "widget-gallery"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState state;
+};
+
+void setParameter (juce::AudioProcessorValueTreeState& state, const char* id, float value)
+{
+    if (auto* parameter = state.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream (image, stream);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: widget-gallery <output.png>\n";
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1]));
+
+    ParameterHost host;
+    setParameter (host.state, params::scaleX, -6.0f);
+    setParameter (host.state, params::scaleY, 12.0f);
+    setParameter (host.state, params::smoothing, 64.0f);
+
+    gallery::GallerySheet sheet;
+    auto& theme = ui_core::ThemeSettings::get();
+
+    theme.set (ui_core::ThemeSettings::Values{});
+    gallery::addWidgetSection (sheet, "Default theme", host.state);
+
+    theme.set (0.55f, 0.80f, 1.4f, 0.6f, false, 0.4f);
+    gallery::addWidgetSection (sheet, "Changed theme: hues 0.55 / 0.80, saturation x1.4 / x0.6", host.state);
+
+    if (! writePng (sheet.render(), output))
+    {
+        std::cerr << "widget-gallery: cannot write " << output.getFullPathName() << "\n";
+        return 1;
+    }
+
+    std::cout << output.getFullPathName() << "\n";
+    return 0;
+}

@@ -209,37 +209,31 @@ TEST_F (TextButtonFixture, ToggledFillUsesTheToggledAlphas)
 
 TEST (TextButton, SameTextOrStyleDoesNotRepaint)
 {
-    struct CountingButton : public TextButton
-    {
-        CountingButton()
-            : TextButton ("counting")
-        {
-        }
-        void paintButton (juce::Graphics& g, bool h, bool d) override
-        {
-            ++paints;
-            TextButton::paintButton (g, h, d);
-        }
-        int paints = 0;
-    };
-
-    TestWindow window;
-    CountingButton button;
+    TextButton button ("save");
     button.setText ("Save");
-    window.show (button, {10, 10, 80, 30});
+    button.setBounds (0, 0, 80, 30);
+    button.setVisible (true);
 
-    const auto paintsAfter = [&] (auto change)
+    // Every repaint request of a visible component reaches its cached image first.
+    struct RepaintCounter : public juce::CachedComponentImage
     {
-        TestWindow::pump();
-        button.paints = 0;
-        change();
-        TestWindow::pump();
-        return button.paints;
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return ++requests, false; }
+        bool invalidate (const juce::Rectangle<int>&) override { return ++requests, false; }
+        void releaseResources() override {}
+        int requests = 0;
     };
 
-    EXPECT_EQ (paintsAfter ([&] { button.setText ("Save"); }), 0);
-    EXPECT_EQ (paintsAfter ([&] { button.setStyle (button.getStyle()); }), 0);
-    EXPECT_GT (paintsAfter ([&] { button.setText ("Cancel"); }), 0);
+    auto* counter = new RepaintCounter();
+    button.setCachedComponentImage (counter); // the button owns it
+    counter->requests = 0;                    // installing it asked for one
+
+    button.setText ("Save");
+    button.setStyle (button.getStyle());
+    EXPECT_EQ (counter->requests, 0);
+
+    button.setText ("Cancel");
+    EXPECT_EQ (counter->requests, 1);
 }
 
 TEST (TextLabel, UpperCaseStyleDrawsCapitals)

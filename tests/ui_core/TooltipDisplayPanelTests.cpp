@@ -26,6 +26,8 @@ struct TooltipPanel : public testing::Test
         panel.setWatchedComponent (&window);
     }
 
+    ~TooltipPanel() override { parkPointer(); }
+
     // The panel reads the live pointer position; no events need to run, so its own timer stays out of
     // the way of the counted ticks.
     void hover (juce::Component& target)

@@ -1,3 +1,4 @@
+#include "ParameterHost.h"
 #include "WidgetTestSupport.h"
 #include "ui_core/ScaleDisplay.h"
 #include "ui_core/SmoothingDisplay.h"
@@ -9,57 +10,6 @@
 
 using namespace ui_core;
 using namespace widget_test;
-
-namespace
-{
-/** Just enough of a processor to own a parameter tree. */
-struct ParameterHost : public juce::AudioProcessor
-{
-    ParameterHost()
-        : state (*this, nullptr, "PARAMETERS", layout())
-    {
-    }
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout layout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout l;
-        l.add (std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID{"scaleX", 1}, "Scale X", juce::NormalisableRange<float> (-36.0f, 36.0f, 0.1f),
-            0.0f));
-        l.add (std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID{"scaleY", 1}, "Scale Y", juce::NormalisableRange<float> (-36.0f, 36.0f, 0.1f),
-            3.0f));
-        l.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID{"smoothing", 1}, "Smoothing", 1,
-                                                          1024, 8));
-        return l;
-    }
-
-    void setValue (const juce::String& id, float plainValue)
-    {
-        auto* p = state.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
-    }
-
-    const juce::String getName() const override { return "host"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState state;
-};
-} // namespace
 
 TEST (ValueDisplays, FollowTheirParameters)
 {
@@ -90,71 +40,6 @@ TEST (ValueDisplays, UnknownParameterKeepsTheInitialValue)
     SmoothingDisplay smoothing (host.state, "noSuchParameter");
     host.setValue ("smoothing", 64.0f);
     EXPECT_EQ (smoothing.getValue(), 1);
-}
-
-namespace
-{
-struct DisplayActivation : public testing::Test
-{
-    DisplayActivation()
-    {
-        display.onActivate = [this] { ++activations; };
-        display.onDeactivate = [this] { ++deactivations; };
-        display.isPopupHovered = [this] { return popupHovered; };
-        window.show (display, {20, 20, 120, 40});
-    }
-
-    void moveMouseTo (juce::Point<int> screenPosition)
-    {
-        juce::Desktop::setMousePosition (screenPosition);
-        TestWindow::pump (30);
-    }
-
-    ParameterHost host;
-    TestWindow window;
-    ScaleDisplay display{host.state, "scaleX", "scaleY"};
-    int activations = 0, deactivations = 0;
-    bool popupHovered = false;
-};
-} // namespace
-
-TEST_F (DisplayActivation, HoverActivatesAndLeavingBothDisplayAndPanelDeactivates)
-{
-    moveMouseTo (display.getScreenBounds().getCentre());
-    display.mouseEnter (mouseAt (display, {60.0f, 20.0f}));
-    EXPECT_TRUE (display.isActive());
-    EXPECT_EQ (activations, 1);
-
-    // The mouse moves on to the revealed panel: the display stays active.
-    popupHovered = true;
-    moveMouseTo (window.getScreenBounds().getBottomRight() + juce::Point<int> (50, 50));
-    display.mouseExit (mouseAt (display, {60.0f, 60.0f}));
-    display.checkActivation();
-    EXPECT_TRUE (display.isActive());
-
-    popupHovered = false;
-    display.checkActivation();
-    EXPECT_FALSE (display.isActive());
-    EXPECT_EQ (deactivations, 1);
-    EXPECT_EQ (activations, 1);
-
-    // A knob of the panel still being dragged keeps it active too.
-    bool busy = true;
-    display.isPopupBusy = [&] { return busy; };
-    display.checkActivation();
-    EXPECT_TRUE (display.isActive());
-    busy = false;
-    display.checkActivation();
-    EXPECT_FALSE (display.isActive());
-}
-
-TEST_F (DisplayActivation, DisabledDisplayIgnoresTheMouse)
-{
-    display.setEnabled (false);
-    moveMouseTo (display.getScreenBounds().getCentre());
-    display.mouseEnter (mouseAt (display, {60.0f, 20.0f}));
-    EXPECT_FALSE (display.isActive());
-    EXPECT_EQ (activations, 0);
 }
 
 namespace

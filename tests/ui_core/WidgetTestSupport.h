@@ -63,6 +63,13 @@ inline bool sameColour (juce::Colour a, juce::Colour b, int tolerance = 2)
            std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
+/** Moves the pointer to a screen corner, away from the test windows, so it leaves no hover behind. */
+inline void parkPointer()
+{
+    const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    juce::Desktop::setMousePosition (area.getBottomRight() - juce::Point<int> (2, 2));
+}
+
 /** A visible top-level component that hosts widgets under test, so focus and repaints work as on screen. */
 class TestWindow : public juce::Component
 {

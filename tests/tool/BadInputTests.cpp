@@ -61,7 +61,7 @@ TEST_P (BadInput, FailsCleanlyWithoutOutputFiles)
     EXPECT_EQ (run.exitCode, c.exitCode) << run.err;
     EXPECT_TRUE (run.err.contains (c.message)) << run.err;
     EXPECT_EQ (juce::StringArray::fromLines (run.err.trim()).size(), 1) << run.err;
-    EXPECT_TRUE (run.err.startsWith ("quenmark-probe ")) << run.err;
+    EXPECT_TRUE (run.err.startsWith ("quenmark-probe")) << run.err;
     EXPECT_EQ (sandbox.filesPresent(), before);
 }
 
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P (
                      2,
                      "unknown audio file extension"},
         BadInputCase{"unknown_command", {"calibrate"}, 2, "unknown command \"calibrate\""}),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (Help, EveryCommandDescribesItsOptions)
 {

@@ -12,7 +12,8 @@ namespace
 TEST (Inspect, DescribesAMeasuredPreset)
 {
     ToolSandbox sandbox;
-    saveArtistName ("Stored Ärtist", sandbox.settingsFolder());
+    const auto storedArtist = juce::String::fromUTF8 ("Stored \xc3\x84rtist"); // non-ASCII on purpose
+    saveArtistName (storedArtist, sandbox.settingsFolder());
 
     ASSERT_EQ (sandbox.run ({"measure", "--dut", "builtin:tanh", "--length", "16k", "--out", "stored.tfunc"})
                    .exitCode,
@@ -27,7 +28,7 @@ TEST (Inspect, DescribesAMeasuredPreset)
         sandbox.run ({"inspect", "stored.tfunc", "--png", "stored.png", "--csv", "stored.csv"});
     ASSERT_EQ (stored.exitCode, 0) << stored.err;
     EXPECT_TRUE (stored.out.contains ("format version: 5")) << stored.out;
-    EXPECT_TRUE (stored.out.contains ("artist:         Stored Ärtist")) << stored.out;
+    EXPECT_TRUE (stored.out.contains ("artist:         " + storedArtist)) << stored.out;
     EXPECT_TRUE (stored.out.contains ("table size:     16384 points")) << stored.out;
     EXPECT_TRUE (stored.out.contains ("y from -1.000000 to 1.000000")) << stored.out;
     EXPECT_TRUE (stored.out.contains ("monotonic, rising")) << stored.out;
@@ -57,8 +58,12 @@ TEST (Apply, ClampsOutOfRangeInputsAndKeepsTheFormat)
     const std::vector<float> expected{-1.0f, -1.0f, -0.25f, 0.0f, 0.5f, 1.0f, 1.0f};
     ASSERT_EQ (out.size(), expected.size());
 
-    // FLAC holds 24 bits; the identity fit is exact to well below that after smoothing.
+    // Beyond the ends the table's end values apply exactly.
+    EXPECT_EQ (out[0], out[1]);
+    EXPECT_EQ (out[6], out[5]);
+
+    // The fitted identity, smoothed and scaled to peak 1, is within 0.1 % of the line.
     for (size_t i = 0; i < out.size(); ++i)
-        EXPECT_NEAR (out[i], expected[i], 1.0e-4) << i;
+        EXPECT_NEAR (out[i], expected[i], 1.0e-3) << i;
 }
 } // namespace

@@ -148,17 +148,34 @@ TEST_P (BuiltinDeviceMeasurement, FindsTheTrueCurveAndReplaysTheDevice)
     std::cout << "[ measured ] " << c << ": curve error max " << worst << " at x = " << worstX
               << ", replay error " << errorDb << " dB" << std::endl;
     EXPECT_LE (errorDb, c.replayToleranceDb);
+
+    if (juce::String (c.device) == "hysteresis")
+    {
+        EXPECT_NEAR (errorDb, -13.49, 0.2);
+    }
 }
 
+// Tolerances, in full scale of the normalised curve:
+// - 0.003 for smooth curves: the fit interpolates between samples that lie at most 0.013 apart in x
+//   (a 100 Hz sine at 48 kHz), and the Savitzky-Golay smoothing (window 50 of 16384 points) bends
+//   the curve where it is strongly curved, most at the ends of the range: measured up to 0.0016.
+// - ODR fits a local line through the cloud over a wider neighbourhood, which rounds corners and
+//   peaks more: 0.004 for the diode's steep end, 0.008 for the folder's turns and 0.02 at the
+//   hard clipper's corner (measured 0.0021, 0.0045 and 0.014).
+// Replay: -40 dB (1 % RMS) for every memoryless device (measured -48 to -82 dB). The hysteresis
+// has no single curve: replaying its midway curve misses each branch by w (1 - x^2), an error of
+// 10 log10 (w^2 3/8 / (1/2 + w^2 3/8)) = -13.49 dB for w = 0.25, so it must come out at that value.
 INSTANTIATE_TEST_SUITE_P (
     AllDevices, BuiltinDeviceMeasurement,
-    testing::Values (DeviceCase{"identity", "mean", 1.0, 0.0}, DeviceCase{"identity", "odr", 1.0, 0.0},
-                     DeviceCase{"tanh", "mean", 1.0, 0.0}, DeviceCase{"tanh", "odr", 1.0, 0.0},
-                     DeviceCase{"hardclip", "mean", 1.0, 0.0}, DeviceCase{"hardclip", "odr", 1.0, 0.0},
-                     DeviceCase{"diode", "mean", 1.0, 0.0}, DeviceCase{"diode", "odr", 1.0, 0.0},
-                     DeviceCase{"fold", "mean", 1.0, 0.0}, DeviceCase{"fold", "odr", 1.0, 0.0},
-                     DeviceCase{"hysteresis", "mean", 1.0, 0.0}, DeviceCase{"hysteresis", "odr", 1.0, 0.0}),
-    [] (const auto& info) { return std::string (info.param.device) + "_" + info.param.algorithm; });
+    testing::Values (DeviceCase{"identity", "mean", 0.003, -40.0},
+                     DeviceCase{"identity", "odr", 0.003, -40.0}, DeviceCase{"tanh", "mean", 0.003, -40.0},
+                     DeviceCase{"tanh", "odr", 0.003, -40.0}, DeviceCase{"hardclip", "mean", 0.003, -40.0},
+                     DeviceCase{"hardclip", "odr", 0.02, -40.0}, DeviceCase{"diode", "mean", 0.003, -40.0},
+                     DeviceCase{"diode", "odr", 0.004, -40.0}, DeviceCase{"fold", "mean", 0.003, -40.0},
+                     DeviceCase{"fold", "odr", 0.008, -40.0}, DeviceCase{"hysteresis", "mean", 0.003, -13.3},
+                     DeviceCase{"hysteresis", "odr", 0.003, -13.3}),
+    [] (const auto& testCase)
+    { return std::string (testCase.param.device) + "_" + testCase.param.algorithm; });
 
 // The same signals as a recorded WAV pair give the same table as the built-in path: both reach the
 // processor as the same float samples.

@@ -89,7 +89,8 @@ juce::StringArray Arguments::all (const juce::String& name) const
     return result;
 }
 
-double Arguments::number (const juce::String& name, double fallback, double min, double max, const char* unit)
+double Arguments::number (const juce::String& name, double fallback, double min, double max,
+                          const juce::String& unit)
 {
     if (! has (name))
         return fallback;

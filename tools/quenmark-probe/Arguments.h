@@ -30,7 +30,8 @@ public:
     const juce::StringArray& positionals() const { return positionalArgs; }
 
     /** A number in [min, max]; the fallback when the option is absent. */
-    double number (const juce::String& name, double fallback, double min, double max, const char* unit = "");
+    double number (const juce::String& name, double fallback, double min, double max,
+                   const juce::String& unit = {});
 
     /** A whole number in [min, max]. */
     int integer (const juce::String& name, int fallback, int min, int max);

@@ -88,8 +88,8 @@ juce::Result writeAudioFile (const juce::File& file, const juce::AudioBuffer<flo
             if (writer == nullptr)
                 return false;
 
-            stream.release(); // the writer owns the stream now
-            return writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()) &&
-                   writer->flush();
+            // The writer owns the stream now and completes the file's header when it is destroyed.
+            stream.release();
+            return writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
         });
 }

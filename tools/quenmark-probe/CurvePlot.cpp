@@ -83,10 +83,10 @@ void drawScatter (juce::Graphics& g, const CurvePlotContent& content)
 
     // A few tens of thousands of dots show the cloud's shape; more only darken it.
     const auto stride = std::max<size_t> (1, count / 40000);
-    g.setColour (scatterColour.withAlpha (0.35f));
+    g.setColour (scatterColour.withAlpha (0.45f));
 
     for (size_t i = 0; i < count; i += stride)
-        g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f)
+        g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f)
                            .withCentre (toPixels (content.scatterX[i], content.scatterY[i])));
 }
 
@@ -115,35 +115,28 @@ void drawCurve (juce::Graphics& g, const std::vector<double>& table)
     g.reduceClipRegion (plotArea.expanded (2.0f).toNearestInt());
     g.setColour (curveColour);
     g.strokePath (curve,
-                  juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                  juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+/** One row under the subtitle, outside the plot, so it never hides a part of the curve. */
 void drawLegend (juce::Graphics& g, const CurvePlotContent& content)
 {
-    const bool hasScatter = ! content.scatterX.empty();
-    auto box = juce::Rectangle<float> (plotArea.getX() + 16.0f, plotArea.getY() + 16.0f, 250.0f,
-                                       hasScatter ? 70.0f : 40.0f);
-
-    g.setColour (background.withAlpha (0.9f));
-    g.fillRoundedRectangle (box, 6.0f);
-    g.setColour (gridColour.darker (0.2f));
-    g.drawRoundedRectangle (box, 6.0f, 1.0f);
+    auto row = juce::Rectangle<float> (plotArea.getX(), 112.0f, plotArea.getWidth(), 24.0f);
     g.setFont (font (17.0f));
 
-    auto row = box.reduced (12.0f, 8.0f).removeFromTop (26.0f);
     g.setColour (curveColour);
     g.drawLine (row.getX(), row.getCentreY(), row.getX() + 28.0f, row.getCentreY(), 3.0f);
     g.setColour (textColour);
-    g.drawText ("fitted curve", row.withTrimmedLeft (40.0f), juce::Justification::centredLeft);
+    g.drawText ("fitted curve", row.removeFromLeft (180.0f).withTrimmedLeft (38.0f),
+                juce::Justification::centredLeft);
 
-    if (hasScatter)
+    if (! content.scatterX.empty())
     {
-        row = row.translated (0.0f, 28.0f);
         g.setColour (scatterColour);
         g.fillEllipse (
             juce::Rectangle<float> (8.0f, 8.0f).withCentre ({row.getX() + 14.0f, row.getCentreY()}));
         g.setColour (textColour);
-        g.drawText ("X/Y sample pairs", row.withTrimmedLeft (40.0f), juce::Justification::centredLeft);
+        g.drawText ("X/Y sample pairs", row.withTrimmedLeft (38.0f), juce::Justification::centredLeft);
     }
 }
 } // namespace
@@ -159,7 +152,7 @@ juce::Image renderCurvePlot (const CurvePlotContent& content)
     g.drawFittedText (content.title, 30, 24, imageWidth - 60, 40, juce::Justification::centredLeft, 1);
     g.setFont (font (19.0f));
     g.setColour (textColour.withAlpha (0.75f));
-    g.drawFittedText (content.subtitle, 30, 70, imageWidth - 60, 52, juce::Justification::topLeft, 2);
+    g.drawFittedText (content.subtitle, 30, 68, imageWidth - 60, 30, juce::Justification::centredLeft, 1);
 
     drawGrid (g);
     drawScatter (g, content);

@@ -71,20 +71,27 @@ juce::Result captureAndWaitForFit (PluginAudioProcessor& processor, int timeoutM
     processor.onTransferFunctionChanged = [&announced] { announced = true; };
     processor.captureAndRefit();
 
+    auto* messageManager = juce::MessageManager::getInstance();
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     Progress progress ("fitting");
 
-    while (! announced && juce::Time::getMillisecondCounter() < deadline)
+    while (! announced && processor.isRefitBusy() && juce::Time::getMillisecondCounter() < deadline)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        messageManager->runDispatchLoopUntil (5);
         progress.tick();
     }
+
+    // The completion posts the announcement as it finishes; one more turn of the loop delivers it.
+    if (! announced && ! processor.isRefitBusy())
+        messageManager->runDispatchLoopUntil (5);
 
     processor.onTransferFunctionChanged = nullptr;
 
     if (! announced)
-        return juce::Result::fail ("the fit produced no curve within " + juce::String (timeoutMs / 1000) +
-                                   " s");
+        return juce::Result::fail (
+            processor.isRefitBusy()
+                ? "the fit produced no curve within " + juce::String (timeoutMs / 1000) + " s"
+                : juce::String ("the fit found nothing to fit in the captured signals"));
 
     return juce::Result::ok();
 }

@@ -1,7 +1,7 @@
 #include "UserInput.h"
 
-#include "ui_panels/ControlPanelStyle.h"
 #include "ui_core/ThemeSettings.h"
+#include "ui_panels/ControlPanelStyle.h"
 #include "ui_panels/HorizontalStrip.h"
 #include "ui_panels/ScaleControlsPanel.h"
 #include "ui_panels/SmoothingControlsPanel.h"
@@ -99,14 +99,15 @@ TEST (HorizontalStrip, OutlineDrawnOnlyWithAlpha)
 TEST (ScaleControlsPanel, KnobsAreGainControlsWithTooltips)
 {
     ui_panels::ScaleControlsPanel panel;
-    for (auto* knob : { &panel.getXKnob(), &panel.getYKnob() })
+    for (auto* knob : {&panel.getXKnob(), &panel.getYKnob()})
     {
         EXPECT_EQ (knob->getMinimum(), -36.0);
         EXPECT_EQ (knob->getMaximum(), 36.0);
         EXPECT_DOUBLE_EQ (knob->getInterval(), 0.1);
         EXPECT_EQ (knob->getStyle(), ui_core::makeKnobStyle());
     }
-    EXPECT_TRUE (panel.getXKnob().getTooltip().startsWith ("Scale X - Visualization gain for sidechain input.\n"));
+    EXPECT_TRUE (
+        panel.getXKnob().getTooltip().startsWith ("Scale X - Visualization gain for sidechain input.\n"));
     EXPECT_TRUE (panel.getYKnob().getTooltip().startsWith ("Scale Y - Visualization gain for main input.\n"));
     EXPECT_EQ (panel.getXLabel().getText(), "Scale X");
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 180, 100));

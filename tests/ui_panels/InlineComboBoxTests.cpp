@@ -1,5 +1,6 @@
 #include "UserInput.h"
 
+#include "ui_core/ComboBoxPopupLookAndFeel.h"
 #include "ui_core/DesignTokens.h"
 #include "ui_core/InlineComboBox.h"
 #include "ui_panels/InlineComboBoxAttachment.h"
@@ -151,6 +152,31 @@ TEST (InlineComboBox, UnknownSelectedIdShowsNoValue)
     EXPECT_EQ (maxAlpha (user_input::render (box)), 0);
     box.setSelectedId (1);
     EXPECT_GT (maxAlpha (user_input::render (box)), 0);
+}
+
+TEST (ComboBoxPopupLookAndFeel, MenuColoursFollowAcceptedStylesOnly)
+{
+    ui_core::ComboBoxPopupLookAndFeel lookAndFeel;
+    const auto style = ui_core::makeMenuStyle();
+    lookAndFeel.setStyle (style);
+
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::backgroundColourId), style.backgroundColour);
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::textColourId), style.textColour);
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId),
+               style.highlightedBackgroundColour);
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedTextColourId),
+               style.highlightedTextColour);
+    EXPECT_EQ (lookAndFeel.getPopupMenuFont(), style.font);
+
+    // An equal style is ignored: a colour changed since stays; a different style sets them again.
+    lookAndFeel.setColour (juce::PopupMenu::textColourId, juce::Colours::red);
+    lookAndFeel.setStyle (style);
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::textColourId), juce::Colours::red);
+
+    auto changed = style;
+    changed.cornerRadius += 1.0f;
+    lookAndFeel.setStyle (changed);
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::textColourId), style.textColour);
 }
 
 //==============================================================================

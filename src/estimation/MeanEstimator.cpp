@@ -93,6 +93,42 @@ void forEachRunPiece (const std::vector<double>& x, const std::vector<double>& y
     }
 }
 
+/** Calls found for every maximal run of one direction in x, ignoring steps of at most epsilon, in
+    order. Leading flat samples belong to the first run; a turning sample belongs to both runs. */
+template <typename Found>
+void forEachMonotonicRun (const std::vector<double>& x, int minLength, double epsilon, Found&& found)
+{
+    const std::size_t n = x.size();
+    if (n < 2)
+        return;
+
+    const std::size_t shortest = (std::size_t) std::max (minLength, 0);
+    std::size_t start = 0;
+    int dir = 0;
+    double lo = x[0], hi = x[0]; // extremes of x[start ... i]
+
+    for (std::size_t i = 0; i + 1 < n; ++i)
+    {
+        const double d = x[i + 1] - x[i];
+        const int s = (d > epsilon) - (d < -epsilon);
+
+        if (dir != 0 && s != 0 && s != dir)
+        {
+            if (i - start + 1 >= shortest)
+                found (MonotonicRun{start, i, dir > 0, lo, hi});
+            start = i;
+            lo = hi = x[i];
+        }
+        if (s != 0)
+            dir = s;
+        lo = std::min (lo, x[i + 1]);
+        hi = std::max (hi, x[i + 1]);
+    }
+
+    if (dir != 0 && n - start >= shortest)
+        found (MonotonicRun{start, n - 1, dir > 0, lo, hi});
+}
+
 double combinedMean (double risingSum, int risingCount, double fallingSum, int fallingCount) noexcept
 {
     if (risingCount == 0 && fallingCount == 0)
@@ -174,40 +210,7 @@ private:
 std::vector<MonotonicRun> findMonotonicRuns (const std::vector<double>& x, int minLength, double epsilon)
 {
     std::vector<MonotonicRun> runs;
-    const std::size_t n = x.size();
-    if (n < 2)
-        return runs;
-
-    auto append = [&] (std::size_t start, std::size_t end, int dir)
-    {
-        const auto [lo, hi] =
-            std::minmax_element (x.begin() + (std::ptrdiff_t) start, x.begin() + (std::ptrdiff_t) end + 1);
-        runs.push_back ({start, end, dir > 0, *lo, *hi});
-    };
-
-    std::size_t start = 0;
-    int dir = 0;
-    for (std::size_t i = 0; i + 1 < n; ++i)
-    {
-        const double d = x[i + 1] - x[i];
-        const int s = d > epsilon ? 1 : (d < -epsilon ? -1 : 0);
-
-        if (dir == 0)
-        {
-            dir = s; // leading flat samples belong to the first run
-            continue;
-        }
-        if (s != 0 && s != dir)
-        {
-            if (i - start + 1 >= (std::size_t) std::max (minLength, 0))
-                append (start, i, dir);
-            start = i; // the turning sample belongs to both runs
-            dir = s;
-        }
-    }
-
-    if (dir != 0 && n - start >= (std::size_t) std::max (minLength, 0))
-        append (start, n - 1, dir);
+    forEachMonotonicRun (x, minLength, epsilon, [&] (const MonotonicRun& run) { runs.push_back (run); });
     return runs;
 }
 
@@ -252,21 +255,28 @@ FitResult meanEstimate (const std::vector<double>& nx, const std::vector<double>
 {
     const auto odrInstead = [&] { return odrEstimate (makePairs (nx, ny), nx, ny, smoothing); };
 
-    const auto runs = findMonotonicRuns (nx, 2, 0.0001);
-    if (runs.empty() || nx.size() != ny.size())
+    if (nx.size() != ny.size())
         return odrInstead();
 
-    // Each run's curve is folded into the sums as it is read, so memory stays at a few grid-sized arrays.
+    // Each run is folded into the sums as soon as it is found, so no run list and no per-run curve is
+    // kept: memory stays at a few grid-sized arrays.
     DirectionSum rising, falling;
-    for (const auto& run : runs)
-    {
-        auto& sum = run.rising ? rising : falling;
-        const int kBegin = firstGridAtLeast (run.minX), kEnd = lastGridAtMost (run.maxX);
-        if (kBegin > kEnd)
-            continue;
-        sum.addCoverage (kBegin, kEnd);
-        forEachRunPiece (nx, ny, run, [&] (const RunPiece& piece) { sum.addPiece (piece); });
-    }
+    bool anyRun = false;
+    forEachMonotonicRun (nx, 2, 0.0001,
+                         [&] (const MonotonicRun& run)
+                         {
+                             anyRun = true;
+                             auto& sum = run.rising ? rising : falling;
+                             const int kBegin = firstGridAtLeast (run.minX), kEnd = lastGridAtMost (run.maxX);
+                             if (kBegin > kEnd)
+                                 return;
+                             sum.addCoverage (kBegin, kEnd);
+                             forEachRunPiece (nx, ny, run,
+                                              [&] (const RunPiece& piece) { sum.addPiece (piece); });
+                         });
+    if (! anyRun)
+        return odrInstead();
+
     rising.resolve();
     falling.resolve();
 

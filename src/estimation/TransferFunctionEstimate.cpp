@@ -14,20 +14,26 @@ FitResult estimateTransferFunction (const std::vector<double>& x, const std::vec
 
     // A misbehaving device can deliver NaN or infinite samples; such a pair carries no information
     // and would poison the peak search, the run detection and the sort of the ODR pairs.
+    const auto isFinitePair = [&] (std::size_t i) { return std::isfinite (x[i]) && std::isfinite (y[i]); };
+    bool allFinite = true;
+    for (std::size_t i = 0; i < x.size() && allFinite; ++i)
+        allFinite = isFinitePair (i);
+
     std::vector<double> finiteX, finiteY;
-    finiteX.reserve (x.size());
-    finiteY.reserve (y.size());
-    for (std::size_t i = 0; i < x.size(); ++i)
+    if (! allFinite)
     {
-        if (std::isfinite (x[i]) && std::isfinite (y[i]))
+        for (std::size_t i = 0; i < x.size(); ++i)
         {
-            finiteX.push_back (x[i]);
-            finiteY.push_back (y[i]);
+            if (isFinitePair (i))
+            {
+                finiteX.push_back (x[i]);
+                finiteY.push_back (y[i]);
+            }
         }
     }
 
-    const auto nx = normalisePeak (finiteX);
-    const auto ny = normalisePeak (finiteY);
+    const auto nx = normalisePeak (allFinite ? x : finiteX);
+    const auto ny = normalisePeak (allFinite ? y : finiteY);
     if (nx.empty() || ny.empty() || nx.size() != ny.size())
         return {};
 

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase{"not_a_number", measure ({"--dut", "builtin:tanh", "--freq", "loud"}), 2,
                      "--freq expects a number"},
         BadInputCase{"seconds_too_short", measure ({"--dut", "builtin:tanh", "--seconds", "1"}), 2,
-                     "the capture length needs at least 1.365 s"},
+                     "--seconds 1 is too short: the 64k capture length needs at least 1.366 s at 48000 Hz"},
         BadInputCase{"unknown_option", measure ({"--dut", "builtin:tanh", "--colour", "red"}), 2,
                      "unknown option --colour"},
         BadInputCase{"drive_without_tanh", measure ({"--dut", "builtin:fold", "--drive", "2"}), 2,

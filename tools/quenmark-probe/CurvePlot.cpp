@@ -3,6 +3,8 @@
 #include "OutputFiles.h"
 #include "TableFunctions.h"
 
+#include "ui_core/EmbeddedTypefaces.h"
+
 namespace
 {
 constexpr int imageWidth = 900;
@@ -78,16 +80,26 @@ void drawScatter (juce::Graphics& g, const CurvePlotContent& content)
 {
     const auto count = std::min (content.scatterX.size(), content.scatterY.size());
 
-    if (count == 0)
-        return;
-
-    // A few tens of thousands of dots show the cloud's shape; more only darken it.
-    const auto stride = std::max<size_t> (1, count / 40000);
+    // A periodic signal visits the same few thousand points over and over: one dot per pixel keeps
+    // the drawing fast without changing the picture.
+    std::vector<bool> drawn ((size_t) (imageWidth * imageHeight), false);
     g.setColour (scatterColour.withAlpha (0.45f));
 
-    for (size_t i = 0; i < count; i += stride)
-        g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f)
-                           .withCentre (toPixels (content.scatterX[i], content.scatterY[i])));
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto p = toPixels (content.scatterX[i], content.scatterY[i]).roundToInt();
+
+        if (! juce::isPositiveAndBelow (p.x, imageWidth) || ! juce::isPositiveAndBelow (p.y, imageHeight))
+            continue;
+
+        const auto index = (size_t) (p.y * imageWidth + p.x);
+
+        if (! drawn[index])
+        {
+            drawn[index] = true;
+            g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (p.toFloat()));
+        }
+    }
 }
 
 void drawCurve (juce::Graphics& g, const std::vector<double>& table)

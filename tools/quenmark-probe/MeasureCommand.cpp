@@ -135,10 +135,15 @@ bool readSettings (Arguments& args, MeasureSettings& s)
     if (s.detectLatency && (args.has ("latency-x") || args.has ("latency-y")))
         args.fail ("--detect-latency replaces --latency-x and --latency-y; give one or the other");
 
-    const auto minimumSeconds = s.captureLength() / s.sampleRate;
-    s.seconds =
-        args.number ("seconds", minimumSeconds + 0.5, minimumSeconds, 600.0,
-                     " s: the capture length needs at least " + juce::String (minimumSeconds, 3) + " s");
+    // The signal must fill the capture length; a shorter one would be fitted with the silence of the
+    // never-written part of the capture.
+    const auto minimumSeconds = std::ceil (s.captureLength() / s.sampleRate * 1000.0) / 1000.0;
+    s.seconds = args.number ("seconds", minimumSeconds + 0.5, 0.001, 600.0, " s");
+
+    if (! args.failed() && s.seconds < minimumSeconds)
+        args.fail ("--seconds " + args.text ("seconds") + " is too short: the " +
+                   lengthNames[s.fit.lengthIndex] + " capture length needs at least " +
+                   juce::String (minimumSeconds, 3) + " s at " + juce::String (s.sampleRate) + " Hz");
 
     s.presetFile = fileArgument (args, "out");
 

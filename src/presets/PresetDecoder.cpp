@@ -21,14 +21,14 @@ PresetDecodeResult failure (const juce::String& message)
 
 // Inflates in bounded chunks and never trusts a size inside the data. A damaged stream yields what was
 // decompressed before the damage. Nothing when the output would exceed the cap.
-std::optional<juce::MemoryBlock> inflateZlib (const juce::MemoryBlock& compressed)
+std::optional<std::vector<char>> inflateZlib (const juce::MemoryBlock& compressed)
 {
     constexpr int chunkSize = 8192;
 
     juce::MemoryInputStream source (compressed, false);
     juce::GZIPDecompressorInputStream zlib (&source, false, juce::GZIPDecompressorInputStream::zlibFormat);
 
-    juce::MemoryBlock inflated;
+    std::vector<char> inflated; // grows geometrically
     char chunk[chunkSize];
 
     for (;;)
@@ -38,10 +38,10 @@ std::optional<juce::MemoryBlock> inflateZlib (const juce::MemoryBlock& compresse
         if (numRead <= 0)
             return inflated;
 
-        if (inflated.getSize() + (size_t) numRead > preset_format::maxPayloadBytes)
+        if (inflated.size() + (size_t) numRead > preset_format::maxPayloadBytes)
             return std::nullopt;
 
-        inflated.append (chunk, (size_t) numRead);
+        inflated.insert (inflated.end(), chunk, chunk + numRead);
     }
 }
 
@@ -58,10 +58,9 @@ int integerValue (const juce::var& value)
 }
 
 template <typename Sample, typename Bits>
-std::vector<double> littleEndianValues (const juce::MemoryBlock& payload)
+std::vector<double> littleEndianValues (const char* bytes, size_t numBytes)
 {
-    const auto count = payload.getSize() / sizeof (Sample); // a trailing partial element is ignored
-    const auto* bytes = static_cast<const char*> (payload.getData());
+    const auto count = numBytes / sizeof (Sample); // a trailing partial element is ignored
 
     std::vector<double> values (count);
 
@@ -109,7 +108,7 @@ PresetDecodeResult decodeTransferFunctionPreset (const juce::ValueTree& tree)
     if (block == nullptr)
         return failure ("Failed to extract binary data from baseLayer");
 
-    std::optional<juce::MemoryBlock> inflated;
+    std::optional<std::vector<char>> inflated;
 
     if (compressionName == "zlib")
     {
@@ -124,9 +123,11 @@ PresetDecodeResult decodeTransferFunctionPreset (const juce::ValueTree& tree)
         return failure ("Unsupported compression type: " + compressionName);
     }
 
-    const auto& payload = inflated.has_value() ? *inflated : *block;
-    auto values = isFloat ? littleEndianValues<float, uint32_t> (payload)
-                          : littleEndianValues<double, uint64_t> (payload);
+    const auto* payload =
+        inflated.has_value() ? inflated->data() : static_cast<const char*> (block->getData());
+    const auto payloadSize = inflated.has_value() ? inflated->size() : block->getSize();
+    auto values = isFloat ? littleEndianValues<float, uint32_t> (payload, payloadSize)
+                          : littleEndianValues<double, uint64_t> (payload, payloadSize);
 
     if (values.empty())
         return failure ("Empty base layer payload");

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 namespace
 {
@@ -159,10 +160,11 @@ TEST (PresetHostileInput, SizesInsideTheDataAreNeverTrusted)
 {
     const auto header = cString ("Preset") + bytes ({0x01, 0x01}) + cString ("formatVersion");
 
-    juce::MemoryBlock deepNesting;
+    std::string nested;
     for (int i = 0; i < 100000; ++i)
-        deepNesting.append ("n\0\0\1", 4);
-    deepNesting.append ("n\0\0\0", 4);
+        nested.append ("n\0\0\1", 4);
+    nested.append ("n\0\0\0", 4);
+    const juce::MemoryBlock deepNesting (nested.data(), nested.size());
 
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         {"binary value of 2 GB", header + bytes ({0x04, 0xff, 0xff, 0xff, 0x7f, 0x08, 0x00})},

@@ -24,7 +24,8 @@ std::vector<double> measuredCurve()
 
 juce::MemoryBlock littleEndianBytes (const std::vector<double>& values, int bytesPerValue)
 {
-    juce::MemoryBlock bytes;
+    juce::MemoryBlock bytes (values.size() * (size_t) bytesPerValue);
+    size_t index = 0;
 
     for (const auto value : values)
     {
@@ -32,10 +33,7 @@ juce::MemoryBlock littleEndianBytes (const std::vector<double>& values, int byte
                                              : std::bit_cast<uint64_t> (value);
 
         for (int b = 0; b < bytesPerValue; ++b)
-        {
-            const auto byte = (char) ((bits >> (8 * b)) & 0xff);
-            bytes.append (&byte, 1);
-        }
+            bytes[index++] = (char) ((bits >> (8 * b)) & 0xff);
     }
 
     return bytes;

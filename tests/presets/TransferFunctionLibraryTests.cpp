@@ -17,7 +17,8 @@ protected:
     TransferFunctionLibrary makeLibrary (juce::MemoryBlock data)
     {
         return TransferFunctionLibrary (
-            factoryFolder, userFolder, "tfunc", [data] (juce::MemoryBlock& out) { out = data; },
+            factoryFolder, userFolder, "tfunc",
+            [data] (juce::MemoryBlock& out) { out.append (data.getData(), data.getSize()); },
             [this] (const juce::String& path) { savedPaths.add (path); });
     }
 

@@ -180,6 +180,8 @@ void NumberBox::mouseDrag (const juce::MouseEvent& e)
             return;
 
         dragging = true;
+        dragGesture =
+            std::make_unique<ScopedDragNotification> (*this); // the host sees the drag as one gesture
         repaint();
     }
 
@@ -203,6 +205,8 @@ void NumberBox::mouseDrag (const juce::MouseEvent& e)
 
 void NumberBox::mouseUp (const juce::MouseEvent& e)
 {
+    dragGesture.reset();
+
     if (! isEnabled() || editing)
         return;
 
@@ -250,7 +254,10 @@ void NumberBox::finishTextEditing (bool commit)
         return;
 
     if (commit)
+    {
+        const ScopedDragNotification gesture (*this); // one automation change for the host
         setValue (valueFromTypedText (*this, editor->getText()), juce::sendNotificationSync);
+    }
 
     editor.reset();
     editing = false;

@@ -84,6 +84,7 @@ private:
     int dragStartY = 0;
     double dragStartValue = 0.0;
     bool dragShiftHeld = false;
+    std::unique_ptr<ScopedDragNotification> dragGesture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NumberBox)
 };

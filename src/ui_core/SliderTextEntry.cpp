@@ -52,7 +52,11 @@ void SliderTextEntry::finish (bool commit)
         return;
 
     if (commit)
+    {
+        // One gesture, so a host records the typed value as a single automation change.
+        const juce::Slider::ScopedDragNotification gesture (slider);
         slider.setValue (valueFromTypedText (slider, editor->getText()), juce::sendNotificationSync);
+    }
 
     editor.reset();
     active = false;

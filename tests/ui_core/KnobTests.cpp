@@ -69,8 +69,9 @@ TEST_F (KnobEntry, FractionalIntervalShowsTwoDecimalsAndAllowsEightCharacters)
 TEST_F (KnobEntry, ReturnCommitsRoundedToTheInterval)
 {
     knob.setRange (0.0, 100.0, 0.1);
-    int changes = 0;
+    int changes = 0, gestures = 0;
     knob.onValueChange = [&] { ++changes; };
+    knob.onDragEnd = [&] { ++gestures; };
 
     auto& editor = openEntry();
     type (editor, "7.26");
@@ -78,6 +79,7 @@ TEST_F (KnobEntry, ReturnCommitsRoundedToTheInterval)
 
     EXPECT_NEAR (knob.getValue(), 7.3, 1.0e-9);
     EXPECT_EQ (changes, 1);
+    EXPECT_EQ (gestures, 1); // the host records one automation change
     EXPECT_FALSE (knob.getTextEntry().isActive());
     EXPECT_EQ (knob.getTextEntry().getEditor(), nullptr);
     EXPECT_EQ (knob.getNumChildComponents(), 0);

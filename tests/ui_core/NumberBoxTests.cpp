@@ -50,14 +50,22 @@ TEST_F (NumberBoxMouse, SmallMovementsDoNothingAndAClickOpensTheEditor)
     EXPECT_EQ (box.getEditor()->getBounds(), box.getLocalBounds().reduced (10, 6));
 }
 
-TEST_F (NumberBoxMouse, DragCoversTheRangeInFourHundredPixelsAndDoesNotOpenTheEditor)
+TEST_F (NumberBoxMouse, DragCoversTheRangeInFourHundredPixelsAsOneGesture)
 {
+    int gestureStarts = 0, gestureEnds = 0;
+    box.onDragStart = [&] { ++gestureStarts; };
+    box.onDragEnd = [&] { ++gestureEnds; };
+
     press (20.0f);
+    box.mouseDrag (eventFromPress (20.0f, 0.0f));
     box.mouseDrag (eventFromPress (20.0f, -80.0f));
     EXPECT_DOUBLE_EQ (box.getValue(), 256.0); // 100 px of 400
+    EXPECT_EQ (gestureStarts, 1);
+    EXPECT_EQ (gestureEnds, 0);
 
     box.mouseUp (eventFromPress (20.0f, -80.0f));
     EXPECT_FALSE (box.isEditing());
+    EXPECT_EQ (gestureEnds, 1);
 }
 
 TEST_F (NumberBoxMouse, ShiftReanchorsWithoutAJump)

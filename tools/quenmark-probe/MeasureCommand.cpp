@@ -164,11 +164,18 @@ bool readSettings (Arguments& args, MeasureSettings& s)
 }
 
 //==============================================================================
+juce::String describeSignal (const MeasureSettings& s)
+{
+    return juce::String (s.frequency) + " Hz sine at " + juce::String (s.levelDb) + " dBFS, " +
+           juce::String (s.sampleRate) + " Hz";
+}
+
 juce::Result recordBuiltin (const MeasureSettings& s, Recording& recording)
 {
     auto device = createBuiltinDevice (s.builtinName, s.drive);
     recording.sampleRate = s.sampleRate;
     recording.device = device->describe();
+    recording.signal = describeSignal (s);
     recording.input =
         generateSine (s.frequency, s.levelDb, s.sampleRate, juce::roundToInt (s.seconds * s.sampleRate));
     recording.output.resize (recording.input.size());
@@ -202,6 +209,7 @@ juce::Result recordFiles (const MeasureSettings& s, Recording& recording)
     const auto n = (size_t) input.samples.getNumSamples();
     recording.sampleRate = input.sampleRate;
     recording.device = s.outputFile.getFileName() + " against " + s.inputFile.getFileName();
+    recording.signal = "recorded at " + juce::String (input.sampleRate) + " Hz";
     recording.input.assign (input.samples.getReadPointer (0), input.samples.getReadPointer (0) + n);
     recording.output.assign (output.samples.getReadPointer (0), output.samples.getReadPointer (0) + n);
     return juce::Result::ok();
@@ -222,6 +230,7 @@ juce::Result recordPlugin (const MeasureSettings& s, Recording& recording)
     std::cerr << log;
     recording.sampleRate = s.sampleRate;
     recording.device = "plug-in " + plugin->getName();
+    recording.signal = describeSignal (s);
     recording.input =
         generateSine (s.frequency, s.levelDb, s.sampleRate, juce::roundToInt (s.seconds * s.sampleRate));
     return processThroughPlugin (*plugin, recording.input, s.sampleRate, s.blockSize, recording.output);
@@ -262,13 +271,17 @@ juce::Result applyDetectedLatency (MeasureSettings& s, const Recording& recordin
 
     // The parameters hold hundredths of a sample.
     const auto rounded = std::round (std::abs (estimate.delay) * 100.0) / 100.0;
-    (estimate.delay >= 0.0 ? s.fit.latencyX : s.fit.latencyY) = rounded;
+    const bool outputLate = estimate.delay >= 0.0 || rounded == 0.0;
+    (outputLate ? s.fit.latencyX : s.fit.latencyY) = rounded;
 
-    std::cerr << "latency: the output " << (estimate.delay >= 0.0 ? "lags" : "leads") << " the input by "
-              << juce::String (std::abs (estimate.delay), 3) << " samples (confidence "
-              << juce::String (estimate.confidence, 3) << "); applied as "
-              << (estimate.delay >= 0.0 ? "latency-x " : "latency-y ") << juce::String (rounded, 2)
-              << std::endl;
+    if (rounded == 0.0)
+        std::cerr << "latency: no delay between input and output";
+    else
+        std::cerr << "latency: the output " << (outputLate ? "lags" : "leads") << " the input by "
+                  << juce::String (std::abs (estimate.delay), 3) << " samples";
+
+    std::cerr << " (confidence " << juce::String (estimate.confidence, 3) << "); applied as "
+              << (outputLate ? "latency-x " : "latency-y ") << juce::String (rounded, 2) << std::endl;
 
     if (estimate.confidence < 0.3)
         std::cerr << "latency: low confidence, check the result" << std::endl;
@@ -358,7 +371,7 @@ juce::Result writeOutputs (PluginAudioProcessor& processor, const MeasureSetting
 
     if (s.pngFile != juce::File())
     {
-        CurvePlotContent plot{recording.device, settingsText (s), table, {}, {}};
+        CurvePlotContent plot{recording.device, settingsText (s) + "; " + recording.signal, table, {}, {}};
         alignedPairs (s, recording, plot);
 
         if (auto r = writeCurvePlotPng (s.pngFile, plot); r.failed())

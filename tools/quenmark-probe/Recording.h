@@ -11,6 +11,7 @@ struct Recording
     std::vector<float> output;
     double sampleRate = 48000.0;
     juce::String device;
+    juce::String signal; // how the input came about, for titles
 };
 
 /** The largest absolute sample value; 0 for silence. */

@@ -3,8 +3,8 @@
 //
 //   widget-gallery <output.png>
 //
-// It opens no window, but the GUI classes need a display connection: run it under xvfb-run on a
-// headless machine.
+// It opens no window and renders in software, so it needs no display; the PNG path is printed on
+// success, and the exit code is 1 when the file cannot be written, 2 on wrong usage.
 
 #include "GallerySheet.h"
 #include "WidgetCatalogue.h"

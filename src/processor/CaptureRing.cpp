@@ -69,7 +69,9 @@ void CaptureRing::pushSamples (const Sample* x, const Sample* y, int n) noexcept
     }
 
     writeIndex.store (index, std::memory_order_release);
-    totalWritten.fetch_add (n, std::memory_order_relaxed);
+    // The audio thread is the only writer, so a plain load and store count correctly without the
+    // cost of a locked read-modify-write for every pair of the no-sidechain path.
+    totalWritten.store (totalWritten.load (std::memory_order_relaxed) + n, std::memory_order_relaxed);
     endWrite (s);
 }
 

@@ -119,7 +119,9 @@ TEST (CaptureRing, ReaderOnlyEverSeesConsistentRunsWhileTheWriterPushes)
             ASSERT_EQ (copy.y[i], 2.0 * copy.x[i] + 1.0) << "round " << round << ", index " << i;
 
             if (i > offset)
+            {
                 ASSERT_EQ (copy.x[i], copy.x[i - 1] + 1.0) << "round " << round << ", index " << i;
+            }
         }
 
         readsWithData += offset < copy.x.size() ? 1 : 0;

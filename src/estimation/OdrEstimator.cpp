@@ -12,7 +12,7 @@ namespace
 {
 constexpr int maxRefinementPasses = 5;
 
-LocalLinearFit initialPass (const OdrWindowFit& fitter, int gridSize)
+LocalLinearFit initialPass (OdrWindowFit& fitter, int gridSize)
 {
     LocalLinearFit result{std::vector<double> ((std::size_t) gridSize, noEstimate),
                           std::vector<int> ((std::size_t) gridSize, 0)};
@@ -46,7 +46,8 @@ LocalLinearFit localLinearFit (const SamplePairs& pairs, int gridSize, double ba
         return {std::vector<double> ((std::size_t) std::max (gridSize, 0), noEstimate),
                 std::vector<int> ((std::size_t) std::max (gridSize, 0), 0)};
 
-    return initialPass (OdrWindowFit (pairs, gridSize, clampedBandwidth (bandwidth), false), gridSize);
+    OdrWindowFit fitter (pairs, gridSize, clampedBandwidth (bandwidth), false);
+    return initialPass (fitter, gridSize);
 }
 
 std::vector<double> refineOrthogonal (const SamplePairs& pairs, double bandwidth, double tolerance)
@@ -56,7 +57,8 @@ std::vector<double> refineOrthogonal (const SamplePairs& pairs, double bandwidth
         return result;
 
     const double h = clampedBandwidth (bandwidth);
-    const auto init = initialPass (OdrWindowFit (pairs, fitGrid::size, h, false), fitGrid::size);
+    OdrWindowFit fitter (pairs, fitGrid::size, h, false);
+    const auto init = initialPass (fitter, fitGrid::size);
     if (std::all_of (init.curve.begin(), init.curve.end(), [] (double v) { return std::isnan (v); }))
         return result;
 
@@ -65,7 +67,7 @@ std::vector<double> refineOrthogonal (const SamplePairs& pairs, double bandwidth
         f.begin(), f.end(), [] (double v) { return std::isnan (v); }, 0.0);
 
     // Every pass takes its slopes from the previous pass's curve.
-    OdrWindowFit fitter (pairs, fitGrid::size, h, true);
+    fitter.setStepGrid (true);
     for (int pass = 1; pass <= maxRefinementPasses; ++pass)
     {
         fitter.setSlopeFactors (f);

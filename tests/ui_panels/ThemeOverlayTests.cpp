@@ -126,6 +126,19 @@ TEST_F (ThemeOverlay, GlowSwitchDisablesItsSlider)
     const auto card = panel.getCardBounds();
     const int amountTrackY = amount.getBounds().getCentreY();
     const auto trackColour = ui_core::makeThemeOverlayStyle().trackColour;
+    // The brightest pixel of the "Glow Amount" label row, a measure of how strongly it is drawn.
+    auto labelBrightness = [&]
+    {
+        const auto image = user_input::render (panel);
+        const auto row = amount.getBounds().translated (0, -22).withHeight (20);
+        float brightest = 0.0f;
+        for (int y = row.getY(); y < row.getBottom(); ++y)
+            for (int x = row.getX(); x < row.getRight(); ++x)
+                brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
+        return brightest;
+    };
+    const float litLabel = labelBrightness();
+
     auto trackShown = [&]
     { return user_input::render (panel).getPixelAt (card.getX() + 40, amountTrackY) == trackColour; };
 
@@ -135,6 +148,7 @@ TEST_F (ThemeOverlay, GlowSwitchDisablesItsSlider)
     EXPECT_FALSE (previews.back().glowEnabled);
     EXPECT_FALSE (amount.isEnabled());
     EXPECT_FALSE (trackShown());
+    EXPECT_LT (labelBrightness(), litLabel * 0.6f);
 
     user_input::click (amount, onTrack (amount, 0.1));
     EXPECT_EQ (previews.size(), 1u);

@@ -73,21 +73,18 @@ OdrWindowFit::OdrWindowFit (const SamplePairs& pairs, int gridSizeIn, double ban
     , momentsUsable (step / bandwidth <= 0.01)
 {
     const int cellCount = gridSize - 1 + 2 * pad;
-    std::vector<int> cellOf (pairs.size(), -1);
     cellStart.assign ((std::size_t) cellCount + 1, 0);
 
     // Counting sort by cell; pairs out of reach of every window (or not finite) are dropped.
-    for (std::size_t i = 0; i < pairs.size(); ++i)
+    const auto cellOf = [&] (const std::pair<double, double>& pair)
     {
-        const auto [x, y] = pairs[i];
-        if (! std::isfinite (x) || ! std::isfinite (y))
-            continue;
+        const auto [x, y] = pair;
         const double cell = std::floor ((x + 1.0) / step) + pad;
-        if (cell < 0.0 || cell >= cellCount)
-            continue;
-        cellOf[i] = (int) cell;
-        ++cellStart[(std::size_t) cellOf[i] + 1];
-    }
+        return std::isfinite (y) && cell >= 0.0 && cell < cellCount ? (int) cell : -1; // NaN x fails too
+    };
+    for (const auto& pair : pairs)
+        if (const int c = cellOf (pair); c >= 0)
+            ++cellStart[(std::size_t) c + 1];
     for (int c = 0; c < cellCount; ++c)
         cellStart[(std::size_t) c + 1] += cellStart[(std::size_t) c];
 
@@ -95,21 +92,14 @@ OdrWindowFit::OdrWindowFit (const SamplePairs& pairs, int gridSizeIn, double ban
     ys.resize (xs.size());
     factors.assign (xs.size(), 1.0);
     std::vector<int> next (cellStart.begin(), cellStart.end() - 1);
-    for (std::size_t i = 0; i < pairs.size(); ++i)
+    for (const auto& pair : pairs)
     {
-        if (cellOf[i] < 0)
-            continue;
-        const auto slot = (std::size_t) next[(std::size_t) cellOf[i]]++;
-        xs[slot] = pairs[i].first;
-        ys[slot] = pairs[i].second;
-    }
-
-    offsets.resize (xs.size());
-    for (int c = 0; c < cellCount; ++c)
-    {
-        const double cellX = (c - pad) * step - 1.0;
-        for (int i = cellStart[(std::size_t) c]; i < cellStart[(std::size_t) c + 1]; ++i)
-            offsets[(std::size_t) i] = (xs[(std::size_t) i] - cellX) / step;
+        if (const int c = cellOf (pair); c >= 0)
+        {
+            const auto slot = (std::size_t) next[(std::size_t) c]++;
+            xs[slot] = pair.first;
+            ys[slot] = pair.second;
+        }
     }
 
     if (momentsUsable)
@@ -203,9 +193,10 @@ void OdrWindowFit::updateCellMoments()
     {
         double* weightSums = moments.data() + (std::size_t) c * 2 * cellTerms;
         double* valueSums = weightSums + cellTerms;
+        const double cellX = (c - pad) * step - 1.0;
         for (int i = cellStart[(std::size_t) c]; i < cellStart[(std::size_t) c + 1]; ++i)
         {
-            const double d = offsets[(std::size_t) i], y = ys[(std::size_t) i];
+            const double d = (xs[(std::size_t) i] - cellX) / step, y = ys[(std::size_t) i];
             double term = factors[(std::size_t) i];
             for (int q = 0; q < cellTerms; ++q)
             {

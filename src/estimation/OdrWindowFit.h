@@ -72,8 +72,7 @@ private:
 
     // Pairs ordered by cell (cell c = floor((x + 1) / step) + pad), with their weight factors.
     std::vector<double> xs, ys, factors;
-    std::vector<double> offsets; // position of each pair inside its cell, in grid steps
-    std::vector<int> cellStart;  // pairs of cell c: cellStart[c] ... cellStart[c + 1] - 1
+    std::vector<int> cellStart; // pairs of cell c: cellStart[c] ... cellStart[c + 1] - 1
 
     // Moment machinery, set up once and reused by every pass.
     std::vector<SideKernel> rightKernels, leftKernels; // per grid point of a tile

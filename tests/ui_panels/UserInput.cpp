@@ -1,33 +1,9 @@
 #include "UserInput.h"
 
-#include <dlfcn.h>
-
 namespace user_input
 {
 namespace
 {
-    /** JUCE installs its forgiving X error handler only in stand-alone applications; elsewhere Xlib's
-        default handler ends the process on the first protocol error, and JUCE 7 sends a property
-        change with an empty atom when it creates a window on a server without a window manager. */
-    void ignoreXErrors()
-    {
-        static const bool installed = []
-        {
-            juce::ignoreUnused (
-                juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()); // opens the display
-
-            using Handler = int (*) (void*, void*);
-            using SetHandler = Handler (*) (Handler);
-
-            if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
-                if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                    setHandler ([] (void*, void*) { return 0; });
-
-            return true;
-        }();
-        juce::ignoreUnused (installed);
-    }
-
     void send (juce::Component& target, juce::Point<int> local, juce::ModifierKeys modifiers)
     {
         auto* peer = target.getPeer();
@@ -46,7 +22,6 @@ namespace
 TestWindow::TestWindow (juce::Component& c, juce::Point<int> topLeft)
     : content (c)
 {
-    ignoreXErrors();
     content.setTopLeftPosition (topLeft);
     content.addToDesktop (0);
     content.setVisible (true);

@@ -2,18 +2,18 @@
 // with "only if exists" and then sends with every new window, which the server rejects. Interning
 // them once, before JUCE connects, lets test windows open. The connection stays open so the server
 // keeps the atoms for the life of the test program.
+#include "BareXServer.h"
+
 #include <X11/Xlib.h>
 
 #include <initializer_list>
 
-namespace
-{
-const bool atomsInterned = []
+void prepareBareXServer()
 {
     auto* display = XOpenDisplay (nullptr);
 
     if (display == nullptr)
-        return false;
+        return;
 
     for (const auto* name :
          {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
@@ -21,6 +21,4 @@ const bool atomsInterned = []
         XInternAtom (display, name, False);
 
     XSync (display, False);
-    return true;
-}();
-} // namespace
+}

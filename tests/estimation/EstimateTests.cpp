@@ -89,9 +89,11 @@ TEST (EstimateTransferFunction, ResultsAreCompleteAndPeakAtOne)
 // steepest the chord between two samples is ~0.013 apart in x, so the error is h^2/8 * |g''|, about
 // 2e-5 * max|g''| (and less near the peaks where samples crowd). ODR fits a local line over a +-0.05
 // window, so its bias is about the curvature times the window's second moment, (h^2 / 7) * |g''| / 2
-// for a tricube weight, ~2e-4 * |g''|, for smooth curves; at a hard-clip knee the curve has no second
-// derivative and the local line rounds the corner over the window's width, a deviation of order
-// slope * h / 5. Smoothing is off (setting 1) so that only the estimator's error is measured.
+// for a tricube weight, ~2e-4 * |g''|, for smooth curves. A hard-clip knee (at x = 2/3, slope 1.5 to
+// 0) has no second derivative: Mean's chord across it deviates by at most slope * spacing / 4, with a
+// sample spacing of 0.0131 * sqrt(1 - 4/9) = 0.0098 there; ODR's local line rounds the corner over the
+// window, a deviation of order slope * h / 5. Smoothing is off (setting 1) so that only the
+// estimator's error is measured.
 TEST (EstimateTransferFunction, RecoversKnownCurves)
 {
     struct Curve
@@ -122,7 +124,7 @@ TEST (EstimateTransferFunction, RecoversKnownCurves)
             const bool mean = choice == Estimator::Mean;
             const double smoothTolerance =
                 mean ? 2.2e-5 * curve.maxSecondDerivative + 1e-9 : 2e-4 * curve.maxSecondDerivative + 1e-6;
-            const double kneeTolerance = mean ? 3e-3 : 1.5 * 0.05 / 5.0;
+            const double kneeTolerance = mean ? 1.5 * 0.0098 / 4.0 : 1.5 * 0.05 / 5.0;
 
             double worst = 0.0;
             for (int k = 2; k < fitGrid::size - 2; ++k)

@@ -567,10 +567,25 @@ Fit<Real> estimateTransferFunction (const std::vector<double>& xIn, const std::v
     const auto runs = findMonotonicRuns (nx, 2, Real (0.0001));
     if (runs.empty())
         return odrEstimate (pairs, nx, ny, smoothing);
-    std::vector<Curve<Real>> curves;
+    // combineRuns, folded into the loop: keeping every run's curve, as the plain algorithm does,
+    // would take gigabytes for noise (tens of thousands of runs).
+    Curve<Real> sumR (gridSize, Real (0)), sumF (gridSize, Real (0)), mean (gridSize, nan<Real>());
+    std::vector<int> nR (gridSize, 0), nF (gridSize, 0);
     for (const auto& run : runs)
-        curves.push_back (resampleRun (nx, ny, run));
-    const auto mean = combineRuns (curves, runs);
+    {
+        const auto curve = resampleRun (nx, ny, run);
+        for (std::size_t k = 0; k < curve.size(); ++k)
+            if (! std::isnan (curve[k]))
+            {
+                (run.rising ? sumR : sumF)[k] += curve[k];
+                ++(run.rising ? nR : nF)[k];
+            }
+    }
+    for (std::size_t k = 0; k < mean.size(); ++k)
+        if (nR[k] + nF[k] > 0)
+            mean[k] = nR[k] == 0   ? sumF[k] / nF[k]
+                      : nF[k] == 0 ? sumR[k] / nR[k]
+                                   : (sumF[k] / nF[k] + sumR[k] / nR[k]) / Real (2);
     if (std::all_of (mean.begin(), mean.end(), [] (Real v) { return std::isnan (v); }))
         return odrEstimate (pairs, nx, ny, smoothing);
     Fit<Real> fit;

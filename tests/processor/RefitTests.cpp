@@ -273,12 +273,12 @@ TEST_F (Refit, ASilentSnapshotKeepsTheLastCurve)
     ASSERT_TRUE (waitForIdle());
     ASSERT_TRUE (processor->hasRawBins);
 
-    std::vector<double> table;
+    std::vector<double> table (processor->transferTable.size());
 
-    for (auto& entry : processor->transferTable)
-        table.push_back (entry.load());
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = processor->transferTable[i].load();
 
-    EXPECT_NE (table[12000], processor->tableXMin + 2.0 * 12000 / 16383); // no longer the identity
+    EXPECT_FALSE (table[12000] == -1.0 + 2.0 * 12000 / 16383); // no longer the identity line
     const auto raw = processor->rawBins;
 
     processor->prepareToPlay (48000.0, 512);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test: the release suite, then the tests
-# marked for the sanitizers under ThreadSanitizer and AddressSanitizer.
+# Installs what is needed, builds everything and runs every test: a short fuzzing run of the preset
+# decoder, the release suite, then the tests marked for the sanitizers under ThreadSanitizer and
+# AddressSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,9 @@ run_suite() {
     xvfb-run -a -s "-screen 0 1280x1024x24" \
         ctest --test-dir "build/$name" --output-on-failure --parallel "$(nproc)" --timeout 600
 }
+
+echo "=== Fuzzing the preset decoder ==="
+scripts/fuzz.sh 60
 
 scripts/build.sh release
 run_suite release

@@ -7,10 +7,13 @@ namespace
 {
 constexpr int cellDegree = 7; // highest power of the in-cell offset kept
 constexpr int cellTerms = cellDegree + 1;
-constexpr int weightPowers = 12;           // u^0 ... u^11: the weight times 1, u and u^2
-constexpr int valuePowers = 11;            // u^0 ... u^10: the weight times y and u y
-constexpr int momentStride = 24;           // weightPowers + valuePowers, padded
-constexpr int tileSize = 256;              // grid points sharing one expansion centre
+constexpr int weightPowers = 12; // u^0 ... u^11: the weight times 1, u and u^2
+constexpr int valuePowers = 11;  // u^0 ... u^10: the weight times y and u y
+constexpr int momentStride = 24; // weightPowers + valuePowers, padded
+// Grid points sharing one expansion centre: at most 256, and no wider than 0.63 window half-widths, so
+// that powers of the tile coordinate stay small (|w| < 1.32) and cancel little.
+constexpr int maxTileSize = 256;
+constexpr double maxTileWidth = 0.63;
 constexpr int fewPairs = 32;               // windows with fewer core pairs are summed pair by pair
 constexpr double momentErrorLimit = 1e-11; // estimated error of a fit from moments, else pair by pair
 
@@ -25,7 +28,7 @@ double binomial (int n, int k)
 } // namespace
 
 /** Coefficients in w of (w - z)^e * (1 + sign * (w - z)^3)^3, for e = 0, 1, 2: the tricube weight on
-        one side of a grid point at z, times 1, u and u^2, as polynomials in the tile's coordinate w. */
+    one side of a grid point at z, times 1, u and u^2, as polynomials in the tile's coordinate w. */
 struct OdrWindowFit::SideKernel
 {
     double weight[weightPowers]{}, first[weightPowers]{}, second[weightPowers]{};
@@ -105,6 +108,7 @@ OdrWindowFit::OdrWindowFit (const SamplePairs& pairs, int gridSizeIn, double ban
     if (momentsUsable)
     {
         const double epsilon = step / h;
+        tileSize = std::clamp ((int) (maxTileWidth / epsilon), 1, maxTileSize);
         for (int r = 0; r < tileSize; ++r)
         {
             rightKernels.emplace_back ((r - tileSize / 2) * epsilon, -1.0);

@@ -69,6 +69,7 @@ private:
     int reach;          // cells on each side of a grid point that can hold pairs of its window
     int core;           // cells on each side whose pairs all lie well inside the window
     bool momentsUsable; // cells narrow enough against the window for truncated moments
+    int tileSize = 1;   // grid points sharing one expansion centre
 
     // Pairs ordered by cell (cell c = floor((x + 1) / step) + pad), with their weight factors.
     std::vector<double> xs, ys, factors;

@@ -29,8 +29,8 @@ public:
     static ThemeSettings& get();
 
     /** Clamps and stores all six values, then increments the generation. */
-    void set (float primaryHue, float secondaryHue, float primarySaturationScale, float secondarySaturationScale,
-              bool glowEnabled, float glowIntensity);
+    void set (float primaryHue, float secondaryHue, float primarySaturationScale,
+              float secondarySaturationScale, bool glowEnabled, float glowIntensity);
     void set (const Values& newValues);
 
     /** Message thread: the current values. */
@@ -40,6 +40,6 @@ public:
 
 private:
     Values current;
-    std::atomic<int32_t> generationCounter { 0 };
+    std::atomic<int32_t> generationCounter{0};
 };
 } // namespace ui_core

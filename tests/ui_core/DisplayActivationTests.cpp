@@ -1,4 +1,4 @@
-#include "ParameterHost.h"
+#include "DisplayParameters.h"
 #include "WidgetTestSupport.h"
 #include "ui_core/ScaleDisplay.h"
 
@@ -6,6 +6,7 @@
 
 using namespace ui_core;
 using namespace widget_test;
+using test_support::ParameterHost;
 
 namespace
 {
@@ -27,7 +28,7 @@ struct DisplayActivation : public testing::Test
 
     ~DisplayActivation() override { parkPointer(); }
 
-    ParameterHost host;
+    ParameterHost host{displayParameterLayout()};
     TestWindow window;
     ScaleDisplay display{host.state, "scaleX", "scaleY"};
     int activations = 0, deactivations = 0;

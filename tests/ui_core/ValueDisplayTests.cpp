@@ -1,4 +1,4 @@
-#include "ParameterHost.h"
+#include "DisplayParameters.h"
 #include "WidgetTestSupport.h"
 #include "ui_core/ScaleDisplay.h"
 #include "ui_core/SmoothingDisplay.h"
@@ -10,10 +10,11 @@
 
 using namespace ui_core;
 using namespace widget_test;
+using test_support::ParameterHost;
 
 TEST (ValueDisplays, FollowTheirParameters)
 {
-    ParameterHost host;
+    ParameterHost host{displayParameterLayout()};
     ScaleDisplay scale (host.state, "scaleX", "scaleY");
     SmoothingDisplay smoothing (host.state, "smoothing");
 
@@ -36,7 +37,7 @@ TEST (ValueDisplays, FollowTheirParameters)
 
 TEST (ValueDisplays, UnknownParameterKeepsTheInitialValue)
 {
-    ParameterHost host;
+    ParameterHost host{displayParameterLayout()};
     SmoothingDisplay smoothing (host.state, "noSuchParameter");
     host.setValue ("smoothing", 64.0f);
     EXPECT_EQ (smoothing.getValue(), 1);
@@ -78,7 +79,7 @@ int maxAlphaOfRed (const juce::Image& image)
 
 TEST (ValueDisplays, ShapeHasSquareTopAndRoundedBottomCorners)
 {
-    ParameterHost host;
+    ParameterHost host{displayParameterLayout()};
     SmoothingDisplay display (host.state, "smoothing");
     display.setStyle (opaqueStyle());
     display.setSize (72, 40);
@@ -93,7 +94,7 @@ TEST (ValueDisplays, ShapeHasSquareTopAndRoundedBottomCorners)
 
 TEST (ValueDisplays, DisabledDisplayDrawsNoHoverAndDimmedText)
 {
-    ParameterHost host;
+    ParameterHost host{displayParameterLayout()};
     TestWindow window;
     SmoothingDisplay display (host.state, "smoothing");
     display.setStyle (opaqueStyle());

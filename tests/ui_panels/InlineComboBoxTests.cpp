@@ -1,3 +1,4 @@
+#include "ParameterHost.h"
 #include "UserInput.h"
 
 #include "ui_core/ComboBoxPopupLookAndFeel.h"
@@ -180,39 +181,17 @@ TEST (ComboBoxPopupLookAndFeel, MenuColoursFollowAcceptedStylesOnly)
 }
 
 //==============================================================================
-class ChoiceProcessor : public juce::AudioProcessor
+/** Two choice parameters, one with a single choice, and a float parameter, which the attachment leaves alone.
+ */
+juce::AudioProcessorValueTreeState::ParameterLayout choiceLayout()
 {
-public:
-    ChoiceProcessor()
-        : state (*this, nullptr, "PARAMETERS",
-                 {std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{"mode", 1}, "Mode",
-                                                                juce::StringArray{"A", "B", "C"}, 0),
-                  std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{"single", 1}, "Single",
-                                                                juce::StringArray{"Only"}, 0),
-                  std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"gain", 1}, "Gain", 0.0f,
-                                                               1.0f, 0.5f)})
-    {
-    }
-
-    const juce::String getName() const override { return "ChoiceProcessor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState state;
-};
+    return {
+        std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{"mode", 1}, "Mode",
+                                                      juce::StringArray{"A", "B", "C"}, 0),
+        std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{"single", 1}, "Single",
+                                                      juce::StringArray{"Only"}, 0),
+        std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"gain", 1}, "Gain", 0.0f, 1.0f, 0.5f)};
+}
 
 class ComboAttachment : public ComboBoxInWindow
 {
@@ -221,7 +200,7 @@ protected:
 
     float normalised (const char* id) { return processor.state.getParameter (id)->getValue(); }
 
-    ChoiceProcessor processor;
+    test_support::ParameterHost processor{choiceLayout()};
 };
 
 TEST_F (ComboAttachment, ConstructionShowsTheCurrentChoice)

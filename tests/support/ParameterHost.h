@@ -2,30 +2,17 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace widget_test
+namespace test_support
 {
-/** Just enough of a processor to own a parameter tree. */
+/** Just enough of a processor to own a parameter tree built from the given layout. */
 struct ParameterHost : public juce::AudioProcessor
 {
-    ParameterHost()
-        : state (*this, nullptr, "PARAMETERS", layout())
+    explicit ParameterHost (juce::AudioProcessorValueTreeState::ParameterLayout layout)
+        : state (*this, nullptr, "PARAMETERS", std::move (layout))
     {
     }
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout layout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout l;
-        l.add (std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID{"scaleX", 1}, "Scale X", juce::NormalisableRange<float> (-36.0f, 36.0f, 0.1f),
-            0.0f));
-        l.add (std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID{"scaleY", 1}, "Scale Y", juce::NormalisableRange<float> (-36.0f, 36.0f, 0.1f),
-            3.0f));
-        l.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID{"smoothing", 1}, "Smoothing", 1,
-                                                          1024, 8));
-        return l;
-    }
-
+    /** Sets a parameter from its plain (unnormalised) value, as a host would. */
     void setValue (const juce::String& id, float plainValue)
     {
         auto* p = state.getParameter (id);
@@ -51,4 +38,4 @@ struct ParameterHost : public juce::AudioProcessor
 
     juce::AudioProcessorValueTreeState state;
 };
-} // namespace widget_test
+} // namespace test_support

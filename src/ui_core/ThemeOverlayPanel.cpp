@@ -7,12 +7,6 @@ namespace ui_core
 {
 namespace
 {
-    constexpr float defaultPrimaryHue = 0.011f;
-    constexpr float defaultSecondaryHue = 0.086f;
-    constexpr float defaultSaturationScale = 1.0f;
-    constexpr bool defaultGlowEnabled = true;
-    constexpr float defaultGlowIntensity = 0.716f;
-
     constexpr int labelWidth = 100;
     constexpr int trackInset = 4; // the painted track leaves this much room at both ends
     constexpr float thumbDiameter = 10.0f;
@@ -55,19 +49,19 @@ ThemeOverlayPanel::ThemeOverlayPanel()
     glowIntensitySlider.setName ("glowIntensitySlider");
     glowToggle.setName ("glowToggle");
 
-    setupSlider (primaryHueSlider, 0.0, 1.0, defaultPrimaryHue);
-    setupSlider (secondaryHueSlider, 0.0, 1.0, defaultSecondaryHue);
-    setupSlider (primarySaturationSlider, 0.25, 2.0, defaultSaturationScale);
-    setupSlider (secondarySaturationSlider, 0.25, 2.0, defaultSaturationScale);
-    setupSlider (glowIntensitySlider, 0.0, 1.0, defaultGlowIntensity);
+    setupSlider (primaryHueSlider, 0.0, 1.0, values.primaryHue);
+    setupSlider (secondaryHueSlider, 0.0, 1.0, values.secondaryHue);
+    setupSlider (primarySaturationSlider, 0.25, 2.0, values.primarySaturationScale);
+    setupSlider (secondarySaturationSlider, 0.25, 2.0, values.secondarySaturationScale);
+    setupSlider (glowIntensitySlider, 0.0, 1.0, values.glowIntensity);
 
     glowToggle.setButtonText ({});
     glowToggle.setColour (juce::ToggleButton::tickColourId, juce::Colours::transparentBlack);
     glowToggle.setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::transparentBlack);
-    glowToggle.setToggleState (defaultGlowEnabled, juce::dontSendNotification);
+    glowToggle.setToggleState (values.glowEnabled, juce::dontSendNotification);
     glowToggle.onClick = [this]
     {
-        glowEnabled = glowToggle.getToggleState();
+        values.glowEnabled = glowToggle.getToggleState();
         updateGlowSliderEnabled();
         notifyPreview();
     };
@@ -76,12 +70,7 @@ ThemeOverlayPanel::ThemeOverlayPanel()
     okButton->setText ("OK");
     cancelButton->setText ("Cancel");
     resetButton->setText ("Reset");
-    okButton->onClick = [this]
-    {
-        if (onApply != nullptr)
-            onApply (primaryHue, secondaryHue, primarySaturationScale, secondarySaturationScale, glowEnabled,
-                     glowIntensity);
-    };
+    okButton->onClick = [this] { report (onApply); };
     cancelButton->onClick = [this]
     {
         if (onCancel != nullptr)
@@ -128,14 +117,14 @@ void ThemeOverlayPanel::setupSlider (juce::Slider& slider, double minimum, doubl
 float& ThemeOverlayPanel::valueFor (const juce::Slider& slider)
 {
     if (&slider == &primaryHueSlider)
-        return primaryHue;
+        return values.primaryHue;
     if (&slider == &secondaryHueSlider)
-        return secondaryHue;
+        return values.secondaryHue;
     if (&slider == &primarySaturationSlider)
-        return primarySaturationScale;
+        return values.primarySaturationScale;
     if (&slider == &secondarySaturationSlider)
-        return secondarySaturationScale;
-    return glowIntensity;
+        return values.secondarySaturationScale;
+    return values.glowIntensity;
 }
 
 void ThemeOverlayPanel::setStyle (const ThemeOverlayStyle& newStyle)
@@ -153,51 +142,46 @@ void ThemeOverlayPanel::setValues (float newPrimaryHue, float newSecondaryHue,
                                    float newPrimarySaturationScale, float newSecondarySaturationScale,
                                    bool newGlowEnabled, float newGlowIntensity)
 {
-    primaryHue = newPrimaryHue;
-    secondaryHue = newSecondaryHue;
-    primarySaturationScale = newPrimarySaturationScale;
-    secondarySaturationScale = newSecondarySaturationScale;
-    glowEnabled = newGlowEnabled;
-    glowIntensity = newGlowIntensity;
+    values = {newPrimaryHue,  newSecondaryHue, newPrimarySaturationScale, newSecondarySaturationScale,
+              newGlowEnabled, newGlowIntensity};
     showValues();
     repaint();
 }
 
 void ThemeOverlayPanel::reset()
 {
-    primaryHue = defaultPrimaryHue;
-    secondaryHue = defaultSecondaryHue;
-    primarySaturationScale = defaultSaturationScale;
-    secondarySaturationScale = defaultSaturationScale;
-    glowEnabled = defaultGlowEnabled;
-    glowIntensity = defaultGlowIntensity;
+    values = {};
     showValues();
     notifyPreview();
 }
 
 void ThemeOverlayPanel::showValues()
 {
-    primaryHueSlider.setValue (primaryHue, juce::dontSendNotification);
-    secondaryHueSlider.setValue (secondaryHue, juce::dontSendNotification);
-    primarySaturationSlider.setValue (primarySaturationScale, juce::dontSendNotification);
-    secondarySaturationSlider.setValue (secondarySaturationScale, juce::dontSendNotification);
-    glowIntensitySlider.setValue (glowIntensity, juce::dontSendNotification);
-    glowToggle.setToggleState (glowEnabled, juce::dontSendNotification);
+    primaryHueSlider.setValue (values.primaryHue, juce::dontSendNotification);
+    secondaryHueSlider.setValue (values.secondaryHue, juce::dontSendNotification);
+    primarySaturationSlider.setValue (values.primarySaturationScale, juce::dontSendNotification);
+    secondarySaturationSlider.setValue (values.secondarySaturationScale, juce::dontSendNotification);
+    glowIntensitySlider.setValue (values.glowIntensity, juce::dontSendNotification);
+    glowToggle.setToggleState (values.glowEnabled, juce::dontSendNotification);
     updateGlowSliderEnabled();
 }
 
 void ThemeOverlayPanel::updateGlowSliderEnabled()
 {
-    glowIntensitySlider.setEnabled (glowEnabled);
+    glowIntensitySlider.setEnabled (values.glowEnabled);
 }
 
 void ThemeOverlayPanel::notifyPreview()
 {
     repaint();
+    report (onPreview);
+}
 
-    if (onPreview != nullptr)
-        onPreview (primaryHue, secondaryHue, primarySaturationScale, secondarySaturationScale, glowEnabled,
-                   glowIntensity);
+void ThemeOverlayPanel::report (const ValuesCallback& callback) const
+{
+    if (callback != nullptr)
+        callback (values.primaryHue, values.secondaryHue, values.primarySaturationScale,
+                  values.secondarySaturationScale, values.glowEnabled, values.glowIntensity);
 }
 
 ThemeOverlayPanel::Rows ThemeOverlayPanel::layoutRows() const
@@ -314,14 +298,14 @@ void ThemeOverlayPanel::paintLabelRows (juce::Graphics& g, const Rows& rows) con
     };
 
     drawLabel ("Primary Hue", rows.labels[0], style.labelColour);
-    drawSwatch (primaryHue, rows.labels[0]);
+    drawSwatch (values.primaryHue, rows.labels[0]);
     drawLabel ("Secondary Hue", rows.labels[1], style.labelColour);
-    drawSwatch (secondaryHue, rows.labels[1]);
+    drawSwatch (values.secondaryHue, rows.labels[1]);
 
     drawLabel ("Primary Sat", rows.labels[2], style.labelColour);
-    drawValue (primarySaturationScale, rows.labels[2], style.valueColour);
+    drawValue (values.primarySaturationScale, rows.labels[2], style.valueColour);
     drawLabel ("Secondary Sat", rows.labels[3], style.labelColour);
-    drawValue (secondarySaturationScale, rows.labels[3], style.valueColour);
+    drawValue (values.secondarySaturationScale, rows.labels[3], style.valueColour);
 
     drawLabel ("Glow", rows.glow, style.labelColour);
     const juce::Rectangle<float> box ((float) (rows.glow.getRight() - control + 2),
@@ -329,16 +313,16 @@ void ThemeOverlayPanel::paintLabelRows (juce::Graphics& g, const Rows& rows) con
     g.setColour (style.trackColour);
     g.fillRoundedRectangle (box, style.trackRadius);
 
-    if (glowEnabled)
+    if (values.glowEnabled)
     {
         g.setColour (style.thumbColour);
         g.fillRoundedRectangle (box.reduced (3.0f), 2.0f);
     }
 
     auto dimmed = [this] (juce::Colour colour)
-    { return glowEnabled ? colour : colour.withAlpha (dimmedAlpha); };
+    { return values.glowEnabled ? colour : colour.withAlpha (dimmedAlpha); };
     drawLabel ("Glow Amount", rows.labels[4], dimmed (style.labelColour));
-    drawValue (glowIntensity, rows.labels[4], dimmed (style.valueColour));
+    drawValue (values.glowIntensity, rows.labels[4], dimmed (style.valueColour));
 }
 
 void ThemeOverlayPanel::paintSliders (juce::Graphics& g) const
@@ -379,7 +363,7 @@ void ThemeOverlayPanel::paintSliders (juce::Graphics& g) const
 
     for (const auto* slider : {&primarySaturationSlider, &secondarySaturationSlider, &glowIntensitySlider})
     {
-        if (slider == &glowIntensitySlider && ! glowEnabled)
+        if (slider == &glowIntensitySlider && ! values.glowEnabled)
             continue;
 
         const auto s = span (*slider);

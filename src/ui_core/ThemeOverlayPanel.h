@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui_core/TextButton.h"
+#include "ui_core/ThemeSettings.h"
 
 #include <functional>
 #include <memory>
@@ -76,6 +77,7 @@ private:
     void showValues();
     void updateGlowSliderEnabled();
     void notifyPreview();
+    void report (const ValuesCallback& callback) const;
     void reset();
 
     void paintCard (juce::Graphics& g) const;
@@ -84,12 +86,7 @@ private:
 
     ThemeOverlayStyle style;
 
-    float primaryHue = 0.011f;
-    float secondaryHue = 0.086f;
-    float primarySaturationScale = 1.0f;
-    float secondarySaturationScale = 1.0f;
-    bool glowEnabled = true;
-    float glowIntensity = 0.716f;
+    ThemeSettings::Values values; // the panel's own copy, starting at the default theme
 
     std::unique_ptr<SliderLookAndFeel> sliderLookAndFeel;
     juce::Slider primaryHueSlider, secondaryHueSlider, primarySaturationSlider, secondarySaturationSlider,

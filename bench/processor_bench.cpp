@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 namespace
 {
 constexpr int stereoWithSidechain = 4; // main input on channels 0-1, sidechain on 2-3
@@ -73,40 +75,22 @@ void process (benchmark::State& state, bool withSidechain)
     reportPerSample (state, blockSize);
 }
 
-void BM_PlainCopyFloat_4ch (benchmark::State& state)
+// Each processing case runs right after the plain copy it is compared with, in the same run.
+[[maybe_unused]] const bool registered = []
 {
-    plainCopy<float> (state, stereoWithSidechain);
-}
-void BM_PlainCopyDouble_4ch (benchmark::State& state)
-{
-    plainCopy<double> (state, stereoWithSidechain);
-}
-void BM_PlainCopyFloat_2ch (benchmark::State& state)
-{
-    plainCopy<float> (state, stereoOnly);
-}
-void BM_FloatWithSidechain (benchmark::State& state)
-{
-    process<float> (state, true);
-}
-void BM_DoubleWithSidechain (benchmark::State& state)
-{
-    process<double> (state, true);
-}
-void BM_FloatWithoutSidechain (benchmark::State& state)
-{
-    process<float> (state, false);
-}
-void BM_DoubleWithoutSidechain (benchmark::State& state)
-{
-    process<double> (state, false);
-}
-} // namespace
+    const std::pair<const char*, void (*) (benchmark::State&)> cases[] = {
+        {"BM_PlainCopyFloat_4ch", [] (benchmark::State& s) { plainCopy<float> (s, stereoWithSidechain); }},
+        {"BM_FloatWithSidechain", [] (benchmark::State& s) { process<float> (s, true); }},
+        {"BM_PlainCopyDouble_4ch", [] (benchmark::State& s) { plainCopy<double> (s, stereoWithSidechain); }},
+        {"BM_DoubleWithSidechain", [] (benchmark::State& s) { process<double> (s, true); }},
+        {"BM_PlainCopyFloat_2ch", [] (benchmark::State& s) { plainCopy<float> (s, stereoOnly); }},
+        {"BM_FloatWithoutSidechain", [] (benchmark::State& s) { process<float> (s, false); }},
+        {"BM_DoubleWithoutSidechain", [] (benchmark::State& s) { process<double> (s, false); }},
+    };
 
-BENCHMARK (BM_PlainCopyFloat_4ch)->Arg (64)->Arg (512);
-BENCHMARK (BM_FloatWithSidechain)->Arg (64)->Arg (512);
-BENCHMARK (BM_PlainCopyDouble_4ch)->Arg (64)->Arg (512);
-BENCHMARK (BM_DoubleWithSidechain)->Arg (64)->Arg (512);
-BENCHMARK (BM_PlainCopyFloat_2ch)->Arg (64)->Arg (512);
-BENCHMARK (BM_FloatWithoutSidechain)->Arg (64)->Arg (512);
-BENCHMARK (BM_DoubleWithoutSidechain)->Arg (64)->Arg (512);
+    for (const auto& [name, run] : cases)
+        benchmark::RegisterBenchmark (name, run)->Arg (64)->Arg (512);
+
+    return true;
+}();
+} // namespace

@@ -43,9 +43,13 @@ void PluginAudioProcessor::refitTransferFunction()
     refitBusy.exchange (true);
     refitPending = false;
 
-    RefitTask task{
-        this,      alive,      std::move (pairs.x), std::move (pairs.y), params::readSmoothing (parameters),
-        estimator, fitFunction};
+    RefitTask task{.processor = this,
+                   .alive = alive,
+                   .x = std::move (pairs.x),
+                   .y = std::move (pairs.y),
+                   .smoothing = params::readSmoothing (parameters),
+                   .estimator = estimator,
+                   .fit = fitFunction};
 
     try
     {

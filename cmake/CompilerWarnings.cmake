@@ -2,7 +2,7 @@
 # library, so the flags go on our files rather than on the targets.
 set(QUENMARK_WARNING_FLAGS
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wcast-align -Wunused -Wnull-dereference -Wdouble-promotion -Wformat=2
+    -Wcast-align -Wunused -Wdouble-promotion -Wformat=2
     -Wno-missing-field-initializers)
 
 function(quenmark_enable_warnings)

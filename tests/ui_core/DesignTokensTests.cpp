@@ -12,7 +12,7 @@ namespace
 {
 std::string hex (juce::Colour c)
 {
-    return "#" + c.toDisplayString (false).toStdString();
+    return ("#" + c.toDisplayString (false)).toStdString();
 }
 
 std::vector<std::string> ramp (juce::Colour (*tone) (int), int steps)

@@ -33,6 +33,8 @@ public:
                (in == out || getBusCount (true) == 0);
     }
 
+    using AudioProcessor::processBlock;
+
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         const auto whole = (int) test_curve::delaySamples;

@@ -1,3 +1,4 @@
+#include "TemporaryFolder.h"
 #include "PresetTestData.h"
 #include "presets/PresetDecoder.h"
 #include "presets/PresetEncoder.h"
@@ -184,8 +185,7 @@ TEST (PresetHostileInput, SizesInsideTheDataAreNeverTrusted)
 
 TEST (PresetHostileInput, FilesAreReadThroughTheSameChecks)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("quenmark-preset-files", {}, false);
+    const auto folder = uniqueTemporaryFolder ("quenmark-preset-files");
     ASSERT_TRUE (folder.createDirectory());
 
     const auto good = folder.getChildFile ("good.tfunc");

@@ -1,3 +1,4 @@
+#include "TemporaryFolder.h"
 #include "presets/TransferFunctionLibrary.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,7 @@ protected:
         return data;
     }
 
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("quenmark-library", {}, false);
+    const juce::File root = uniqueTemporaryFolder ("quenmark-library");
     const juce::File factoryFolder = root.getChildFile ("common/Vantorel/Transfer Functions");
     const juce::File userFolder = root.getChildFile ("user/Vantorel/Transfer Functions");
     juce::StringArray savedPaths;

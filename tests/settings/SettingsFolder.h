@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TemporaryFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -10,7 +12,6 @@ class SettingsFolderTest : public ::testing::Test
 protected:
     void TearDown() override { root.deleteRecursively(); }
 
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("quenmark-settings", {}, false);
+    const juce::File root = uniqueTemporaryFolder ("quenmark-settings");
     const juce::File folder = root.getChildFile ("Vantorel"); // not created: the first write makes it
 };

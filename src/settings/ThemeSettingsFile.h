@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/SettingsFiles.h"
-#include "ui_core/ThemeSettings.h"
+#include "ui_core/tokens/ThemeSettings.h"
 
 /** The stored theme, unclamped (ThemeSettings::set clamps); defaults for every missing key. */
 ui_core::ThemeSettings::Values loadThemeSettings (const juce::File& folder = defaultSettingsFolder());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_core/InlineComboBox.h"
+#include "ui_core/widgets/InlineComboBox.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

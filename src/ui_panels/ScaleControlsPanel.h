@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui_core/Rotary3DKnob.h"
-#include "ui_core/TextLabel.h"
+#include "ui_core/widgets/Rotary3DKnob.h"
+#include "ui_core/widgets/TextLabel.h"
 #include "ui_panels/ControlPanelStyle.h"
 
 namespace ui_panels

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_core/Rotary3DKnob.h"
+#include "ui_core/widgets/Rotary3DKnob.h"
 #include "ui_panels/ControlPanelStyle.h"
 
 namespace ui_panels

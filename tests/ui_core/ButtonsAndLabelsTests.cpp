@@ -1,12 +1,12 @@
 #include "ThemeFixture.h"
 #include "WidgetTestSupport.h"
-#include "ui_core/DesignTokens.h"
-#include "ui_core/IconButton.h"
-#include "ui_core/IconRecolouring.h"
-#include "ui_core/MultiLayerLogoButton.h"
-#include "ui_core/TextButton.h"
-#include "ui_core/TextLabel.h"
-#include "ui_core/Typography.h"
+#include "ui_core/tokens/DesignTokens.h"
+#include "ui_core/widgets/IconButton.h"
+#include "ui_core/widgets/IconRecolouring.h"
+#include "ui_core/widgets/MultiLayerLogoButton.h"
+#include "ui_core/widgets/TextButton.h"
+#include "ui_core/widgets/TextLabel.h"
+#include "ui_core/tokens/Typography.h"
 
 #include <gtest/gtest.h>
 

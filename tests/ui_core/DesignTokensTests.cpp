@@ -1,6 +1,6 @@
 #include "ThemeFixture.h"
-#include "ui_core/DesignTokens.h"
-#include "ui_core/ToneRamps.h"
+#include "ui_core/tokens/DesignTokens.h"
+#include "ui_core/tokens/ToneRamps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "DisplayParameters.h"
 #include "WidgetTestSupport.h"
-#include "ui_core/ScaleDisplay.h"
+#include "ui_core/displays/ScaleDisplay.h"
 
 #include <gtest/gtest.h>
 

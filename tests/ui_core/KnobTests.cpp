@@ -1,5 +1,5 @@
 #include "WidgetTestSupport.h"
-#include "ui_core/Rotary3DKnob.h"
+#include "ui_core/widgets/Rotary3DKnob.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "WidgetTestSupport.h"
-#include "ui_core/NumberBox.h"
-#include "ui_core/Typography.h"
+#include "ui_core/widgets/NumberBox.h"
+#include "ui_core/tokens/Typography.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_core/ThemeSettings.h"
+#include "ui_core/tokens/ThemeSettings.h"
 
 #include <gtest/gtest.h>
 

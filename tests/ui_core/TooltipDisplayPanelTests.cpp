@@ -1,5 +1,5 @@
 #include "WidgetTestSupport.h"
-#include "ui_core/TooltipDisplayPanel.h"
+#include "ui_core/displays/TooltipDisplayPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui_core/EmbeddedTypefaces.h"
-#include "ui_core/Typography.h"
+#include "ui_core/tokens/EmbeddedTypefaces.h"
+#include "ui_core/tokens/Typography.h"
 
 #include <gtest/gtest.h>
 

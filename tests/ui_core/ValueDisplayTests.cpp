@@ -1,8 +1,8 @@
 #include "DisplayParameters.h"
 #include "WidgetTestSupport.h"
-#include "ui_core/ScaleDisplay.h"
-#include "ui_core/SmoothingDisplay.h"
-#include "ui_core/Typography.h"
+#include "ui_core/displays/ScaleDisplay.h"
+#include "ui_core/displays/SmoothingDisplay.h"
+#include "ui_core/tokens/Typography.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "UserInput.h"
 
-#include "ui_core/ThemeSettings.h"
+#include "ui_core/tokens/ThemeSettings.h"
 #include "ui_panels/ControlPanelStyle.h"
 #include "ui_panels/HorizontalStrip.h"
 #include "ui_panels/ScaleControlsPanel.h"

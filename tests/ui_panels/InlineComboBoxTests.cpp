@@ -1,9 +1,9 @@
 #include "ParameterHost.h"
 #include "UserInput.h"
 
-#include "ui_core/ComboBoxPopupLookAndFeel.h"
-#include "ui_core/DesignTokens.h"
-#include "ui_core/InlineComboBox.h"
+#include "ui_core/widgets/ComboBoxPopupLookAndFeel.h"
+#include "ui_core/tokens/DesignTokens.h"
+#include "ui_core/widgets/InlineComboBox.h"
 #include "ui_panels/InlineComboBoxAttachment.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "UserInput.h"
 
-#include "ui_core/TextEditor.h"
+#include "ui_core/widgets/TextEditor.h"
 
 #include <gtest/gtest.h>
 

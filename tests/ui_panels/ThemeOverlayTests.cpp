@@ -1,6 +1,6 @@
 #include "UserInput.h"
 
-#include "ui_core/ThemeOverlayPanel.h"
+#include "ui_core/overlays/ThemeOverlayPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "UserInput.h"
 
-#include "ui_core/WarningOverlayPanel.h"
+#include "ui_core/overlays/WarningOverlayPanel.h"
 
 #include <gtest/gtest.h>
 

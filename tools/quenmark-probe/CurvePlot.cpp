@@ -3,7 +3,7 @@
 #include "OutputFiles.h"
 #include "TableFunctions.h"
 
-#include "ui_core/EmbeddedTypefaces.h"
+#include "ui_core/tokens/EmbeddedTypefaces.h"
 
 namespace
 {

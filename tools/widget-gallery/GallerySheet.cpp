@@ -1,6 +1,6 @@
 #include "GallerySheet.h"
 
-#include "ui_core/Typography.h"
+#include "ui_core/tokens/Typography.h"
 
 namespace gallery
 {

@@ -1,8 +1,8 @@
 #include "GalleryStyles.h"
 
-#include "ui_core/DesignTokens.h"
-#include "ui_core/ToneRamps.h"
-#include "ui_core/Typography.h"
+#include "ui_core/tokens/DesignTokens.h"
+#include "ui_core/tokens/ToneRamps.h"
+#include "ui_core/tokens/Typography.h"
 
 namespace gallery
 {

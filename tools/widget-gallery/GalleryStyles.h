@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui_core/IconButton.h"
-#include "ui_core/MultiLayerLogoButton.h"
-#include "ui_core/TooltipDisplayPanel.h"
-#include "ui_core/ValueDisplay.h"
+#include "ui_core/widgets/IconButton.h"
+#include "ui_core/widgets/MultiLayerLogoButton.h"
+#include "ui_core/displays/TooltipDisplayPanel.h"
+#include "ui_core/displays/ValueDisplay.h"
 #include "ui_panels/ControlPanelStyle.h"
 #include "ui_panels/HorizontalStrip.h"
 

@@ -10,7 +10,7 @@
 #include "WidgetCatalogue.h"
 
 #include "processor/Parameters.h"
-#include "ui_core/ThemeSettings.h"
+#include "ui_core/tokens/ThemeSettings.h"
 
 #include <iostream>
 

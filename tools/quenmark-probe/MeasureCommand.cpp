@@ -22,10 +22,8 @@ const std::vector<OptionSpec> measureOptions{
     {"dut", "builtin:NAME", "a built-in device: identity, tanh, hardclip, diode, fold, hysteresis"},
     {"input", "FILE", "recording of the device's input (WAV, AIFF, FLAC; channel 0)"},
     {"output", "FILE", "recording of the device's output, same rate and length"},
-    {"plugin", "PATH", "a plug-in to measure: a VST3 or LADSPA file, an LV2 bundle folder or an LV2 URI"},
-    {"param", "NAME=VALUE",
-     "set a plug-in parameter, by name or ID, in its own units (repeatable; \"quenmark-probe params\" "
-     "lists them)",
+    {"plugin", "PATH", "plug-in to measure: VST3 or LADSPA file, LV2 bundle folder or LV2 URI"},
+    {"param", "NAME=VALUE", "set a plug-in parameter by name or ID, in its units (repeatable; see params)",
      true},
     {"drive", "D", "drive of builtin:tanh, 0.1 to 100 (default 3)"},
     {"freq", "HZ", "test sine frequency (default 100)"},
@@ -38,9 +36,7 @@ const std::vector<OptionSpec> measureOptions{
     {"smoothing", "N", "smoothing window, 1 to 100 (default 50)"},
     {"latency-x", "SAMPLES", "delay of the device input (X), 0 to 512 (default 0)"},
     {"latency-y", "SAMPLES", "delay of the device output (Y), 0 to 512 (default 0)"},
-    {"detect-latency", nullptr,
-     "find the delay between input and output and apply it (generated signals: from their broadband "
-     "lead-in, exact up to 512 samples either way)"},
+    {"detect-latency", nullptr, "find the delay between input and output, up to 512 samples, and apply it"},
     {"out", "FILE.tfunc", "write the preset"},
     {"artist", "NAME", "artist written into the preset (default: the stored artist setting)"},
     {"png", "FILE", "write a plot of the curve over the X/Y pairs"},
@@ -226,7 +222,13 @@ LatencyEstimate estimateLatency (const MeasureSettings& s, const Recording& reco
 
     auto fine = detectLatency (fittedInput, fittedOutput, maxLatency, coarse.delay);
 
-    if (! fine.valid)
+    // The sine's peak belongs to the lead-in's delay only if it lies well within a period of it.
+    auto period = (double) (2 * maxLatency);
+
+    for (size_t i = 1; i < fine.nearEqualPeaks.size(); ++i)
+        period = std::min (period, (double) (fine.nearEqualPeaks[i] - fine.nearEqualPeaks[i - 1]));
+
+    if (! fine.valid || std::abs (fine.delay - coarse.delay) > 0.25 * period)
         return coarse;
 
     fine.nearEqualPeaks = coarse.nearEqualPeaks; // the lead-in has settled which peak is meant

@@ -41,6 +41,17 @@ void writeInputs (const ToolSandbox& sandbox)
     sandbox.file ("garbage.wav").replaceWithText ("RIFF but not really a wave file");
     sandbox.file ("fake.vst3").replaceWithText ("not a plug-in");
     sandbox.file ("damaged.tfunc").replaceWithText ("Preset\\0 truncated");
+    sandbox.file ("empty.lv2").createDirectory();
+}
+
+const juce::String vst3Plugin = QUENMARK_TEST_PLUGIN;
+const juce::String ladspaPlugin = QUENMARK_TEST_LADSPA;
+const juce::String lv2Bundle = juce::String (QUENMARK_TEST_LV2_FOLDER) + "/quenmark-test-shaper.lv2";
+const juce::String lv2PairBundle = juce::String (QUENMARK_TEST_LV2_FOLDER) + "/quenmark-test-pair.lv2";
+
+juce::StringArray measurePlugin (const juce::String& plugin, const juce::String& setting)
+{
+    return measure ({"--plugin", plugin, "--param", setting});
 }
 
 class BadInput : public testing::TestWithParam<BadInputCase>
@@ -86,10 +97,47 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase{"plugin_not_loadable", measure ({"--plugin", "fake.vst3"}), 1,
                      "cannot load the plug-in fake.vst3"},
         BadInputCase{"plugin_without_input",
-                     measure ({"--plugin", QUENMARK_TEST_PLUGIN}),
+                     measure ({"--plugin", vst3Plugin}),
                      1,
                      "has no audio input",
                      {"QUENMARK_TEST_CURVE_NO_INPUT=1"}},
+        BadInputCase{"lv2_folder_without_manifest", measure ({"--plugin", "empty.lv2"}), 1,
+                     "empty.lv2 is not an LV2 bundle: it has no manifest.ttl"},
+        BadInputCase{"lv2_bundle_with_two_plugins", measure ({"--plugin", lv2PairBundle}), 1,
+                     "holds 2 plug-ins; choose one with --plugin URI: " QUENMARK_TEST_LV2_URI_BASE "pair-"},
+        BadInputCase{"lv2_unknown_uri",
+                     measure ({"--plugin", QUENMARK_TEST_LV2_URI_BASE "nothing"}),
+                     1,
+                     "no LV2 plug-in with this URI in LV2_PATH or the standard LV2 folders",
+                     {"LV2_PATH=" QUENMARK_TEST_LV2_FOLDER}},
+        BadInputCase{"parameter_above_range_ladspa", measurePlugin (ladspaPlugin, "Gain=99"), 1,
+                     "Gain = 99 is out of range: it takes -10.0000 to 10.0000"},
+        BadInputCase{"parameter_below_range_lv2", measurePlugin (lv2Bundle, "gain=-10.5"), 1,
+                     "Gain = -10.5 is out of range: it takes -10 to 10"},
+        BadInputCase{"parameter_above_range_vst3", measurePlugin (vst3Plugin, "Drive=30"), 1,
+                     "Drive = 30 is out of range: it takes 0.5000000 to 10.0000000"},
+        BadInputCase{"parameter_unknown_ladspa", measurePlugin (ladspaPlugin, "Volume=3"), 1,
+                     "the plug-in has no parameter \"Volume\" (it has: Gain, latency;"},
+        BadInputCase{"parameter_unknown_lv2", measurePlugin (lv2Bundle, "Volume=3"), 1,
+                     "the plug-in has no parameter \"Volume\" (it has: Gain;"},
+        BadInputCase{"parameter_unknown_vst3", measurePlugin (vst3Plugin, "Volume=3"), 1,
+                     "the plug-in has no parameter \"Volume\" (it has: Drive, Delay, Bypass;"},
+        BadInputCase{"parameter_is_an_output", measurePlugin (ladspaPlugin, "latency=3"), 1,
+                     "latency is an output of the plug-in and cannot be set"},
+        BadInputCase{"parameter_not_a_number", measurePlugin (lv2Bundle, "Gain=loud"), 1,
+                     "Gain expects a number, got \"loud\""},
+        BadInputCase{"parameter_unknown_choice", measurePlugin (vst3Plugin, "Bypass=maybe"), 1,
+                     "Bypass has no value \"maybe\" (it takes Off, On)"},
+        BadInputCase{"parameter_in_other_units", measurePlugin (vst3Plugin, "Delay=30 ms"), 1,
+                     "Delay shows its values as \"0.0000000 samples\" to \"512.0000000 samples\"; give the "
+                     "value in those units"},
+        BadInputCase{"parameter_without_value", measurePlugin (vst3Plugin, "Drive"), 1,
+                     "--param expects NAME=VALUE, got \"Drive\""},
+        BadInputCase{"params_without_plugin", {"params"}, 2, "expects --plugin PATH"},
+        BadInputCase{"params_missing_plugin",
+                     {"params", "--plugin", "missing.so"},
+                     1,
+                     "cannot load the plug-in missing.so: no such file"},
         BadInputCase{"unknown_builtin", measure ({"--dut", "builtin:fuzz"}), 2,
                      "unknown built-in device \"fuzz\""},
         BadInputCase{"no_device", measure ({}), 2, "choose one device"},
@@ -130,7 +178,7 @@ TEST (Help, EveryCommandDescribesItsOptions)
 {
     ToolSandbox sandbox;
 
-    for (const auto* command : {"measure", "inspect", "apply"})
+    for (const auto* command : {"measure", "inspect", "apply", "params"})
     {
         const auto run = sandbox.run ({command, "--help"});
         EXPECT_EQ (run.exitCode, 0) << command;

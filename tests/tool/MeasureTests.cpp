@@ -81,10 +81,11 @@ struct DeviceCase
     const char* device;
     const char* algorithm;
 
-    // Largest deviation of the fitted table from the true curve (peak 1) and the largest error of
-    // the replayed preset relative to the device's own output, in dB.
+    // Largest deviation of the fitted table from the true curve (peak 1), and the largest error of
+    // the curve as a model of the device, in dB: the tool's static-model error, and the error of the
+    // replayed preset relative to the device's own output, which measures the same.
     double curveTolerance;
-    double replayToleranceDb;
+    double modelErrorLimitDb;
 };
 
 std::ostream& operator<< (std::ostream& os, const DeviceCase& c)
@@ -96,8 +97,9 @@ class BuiltinDeviceMeasurement : public testing::TestWithParam<DeviceCase>
 {
 };
 
-// Each built-in device measured at 64k: the preset holds the device's true curve, and replaying the
-// preset on the test signal reproduces the device's output.
+// Each built-in device measured at 64k: the preset holds the device's true curve, replaying the
+// preset on the test signal reproduces the device's output, and the tool's static-model error says
+// how closely.
 TEST_P (BuiltinDeviceMeasurement, FindsTheTrueCurveAndReplaysTheDevice)
 {
     const auto& c = GetParam();
@@ -145,13 +147,21 @@ TEST_P (BuiltinDeviceMeasurement, FindsTheTrueCurveAndReplaysTheDevice)
     }
 
     const auto errorDb = rmsDb (error, reference);
+    const auto modelErrorDb = reportedModelErrorDb (run.out);
     std::cout << "[ measured ] " << c << ": curve error max " << worst << " at x = " << worstX
-              << ", replay error " << errorDb << " dB" << std::endl;
-    EXPECT_LE (errorDb, c.replayToleranceDb);
+              << ", replay error " << errorDb << " dB, static-model error " << modelErrorDb << " dB"
+              << std::endl;
+    EXPECT_LE (errorDb, c.modelErrorLimitDb);
+    EXPECT_LE (modelErrorDb, c.modelErrorLimitDb);
+    EXPECT_NEAR (modelErrorDb, errorDb, 1.0);
 
-    if (juce::String (c.device) == "hysteresis")
+    const bool isStatic = juce::String (c.device) != "hysteresis";
+    EXPECT_EQ (run.err.contains ("warning: the static-model error is"), ! isStatic) << run.err;
+
+    if (! isStatic)
     {
         EXPECT_NEAR (errorDb, -13.49, 0.2);
+        EXPECT_NEAR (modelErrorDb, -13.49, 0.2);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ToolRunner.h"
 
+#include "TableFunctions.h"
+
 #include "presets/PresetDecoder.h"
 
 #include <gtest/gtest.h>
@@ -112,4 +114,34 @@ std::vector<double> readPresetTable (const juce::File& file)
     const auto decoded = decodeTransferFunctionPresetFile (file);
     EXPECT_TRUE (decoded.ok) << file.getFullPathName() << ": " << decoded.errorMessage;
     return decoded.values;
+}
+
+double reportedModelErrorDb (const juce::String& summary)
+{
+    EXPECT_TRUE (summary.contains ("static-model error ")) << summary;
+    return summary.fromFirstOccurrenceOf ("static-model error ", false, false).getDoubleValue();
+}
+
+double reportedLatency (const juce::String& err)
+{
+    if (err.contains ("latency: no delay"))
+        return 0.0;
+
+    EXPECT_TRUE (err.contains ("the input by ")) << err;
+    return err.fromFirstOccurrenceOf ("the input by ", false, false).getDoubleValue();
+}
+
+double largestDeviation (const std::vector<double>& table, const std::function<double (double)>& curve)
+{
+    double peak = 0.0;
+
+    for (size_t k = 0; k < table.size(); ++k)
+        peak = std::max (peak, std::abs (curve (tableX (k, table.size()))));
+
+    double worst = 0.0;
+
+    for (size_t k = 0; k < table.size(); ++k)
+        worst = std::max (worst, std::abs (table[k] - curve (tableX (k, table.size())) / peak));
+
+    return worst;
 }

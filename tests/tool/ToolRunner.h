@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 /** One run of quenmark-probe: its exit code and what it printed. */
@@ -42,3 +43,13 @@ std::vector<float> readChannel0 (const juce::File& file);
 
 /** Decodes a preset file, failing the current test if it does not decode. */
 std::vector<double> readPresetTable (const juce::File& file);
+
+/** The figure after "static-model error " in the tool's summary, in dB. */
+double reportedModelErrorDb (const juce::String& summary);
+
+/** The delay in the tool's latency report on standard error: the number after "by ", or 0 for "no delay". */
+double reportedLatency (const juce::String& err);
+
+/** The largest distance between the table and curve (x in -1...1), the curve scaled to peak 1 as
+    fitted tables are. */
+double largestDeviation (const std::vector<double>& table, const std::function<double (double)>& curve);

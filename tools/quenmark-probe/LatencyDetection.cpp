@@ -6,6 +6,8 @@
 
 namespace
 {
+constexpr double nearEqualRatio = 0.9;
+
 std::vector<double> withoutMean (const float* samples, int n)
 {
     double sum = 0.0;
@@ -23,16 +25,19 @@ std::vector<double> withoutMean (const float* samples, int n)
 }
 } // namespace
 
-LatencyEstimate detectLatency (const std::vector<float>& input, const std::vector<float>& output, int maxLag)
+LatencyEstimate detectLatency (const std::vector<float>& input, const std::vector<float>& output, int maxLag,
+                               double expectedDelay)
 {
+    // One lag beyond maxLag on each side, so that a peak at +-maxLag has a neighbour on both sides.
+    const auto reach = maxLag + 1;
     const auto total = (int) std::min (input.size(), output.size());
-    const auto windowLength = total - 2 * (maxLag + 1);
+    const auto windowLength = total - 2 * (reach + 1);
 
     if (maxLag < 1 || windowLength < 64)
         return {};
 
     // The output's window sits in the middle so that the input is available at every lag.
-    const auto start = maxLag + 1;
+    const auto start = reach + 1;
     const auto x = withoutMean (input.data(), total);
     const auto y = withoutMean (output.data() + start, windowLength);
 
@@ -51,12 +56,12 @@ LatencyEstimate detectLatency (const std::vector<float>& input, const std::vecto
     if (outputEnergy <= 0.0)
         return {};
 
-    const auto numLags = 2 * maxLag + 1;
+    const auto numLags = 2 * reach + 1;
     std::vector<double> correlation ((size_t) numLags);
 
     for (int l = 0; l < numLags; ++l)
     {
-        const auto lag = l - maxLag;
+        const auto lag = l - reach;
         const auto* xs = x.data() + start - lag;
         double cross = 0.0, inputEnergy = 0.0;
 
@@ -74,16 +79,24 @@ LatencyEstimate detectLatency (const std::vector<float>& input, const std::vecto
     if (! (best > 0.0))
         return {};
 
-    // Of the peaks as high as the best (a periodic signal has one per period), the nearest to zero.
+    // Of the peaks as high as the best (a periodic signal has one per period), the nearest to the
+    // expected delay.
     int peak = -1;
+    std::vector<int> nearEqualPeaks;
 
     for (int l = 1; l + 1 < numLags; ++l)
     {
         const auto c = correlation[(size_t) l];
-        const bool isLocalMaximum = c >= correlation[(size_t) l - 1] && c >= correlation[(size_t) l + 1];
+        const bool isLocalMaximum = c >= correlation[(size_t) l - 1] && c > correlation[(size_t) l + 1];
 
-        if (isLocalMaximum && c >= best - 0.01 * best &&
-            (peak < 0 || std::abs (l - maxLag) < std::abs (peak - maxLag)))
+        if (! isLocalMaximum || c < nearEqualRatio * best)
+            continue;
+
+        nearEqualPeaks.push_back (l - reach);
+
+        const auto distance = [&] (int index) { return std::abs (index - reach - expectedDelay); };
+
+        if (c >= best - 0.01 * best && (peak < 0 || distance (l) < distance (peak)))
             peak = l;
     }
 
@@ -96,5 +109,6 @@ LatencyEstimate detectLatency (const std::vector<float>& input, const std::vecto
     const auto curvature = before - 2.0 * at + after;
     const auto offset = curvature < 0.0 ? juce::jlimit (-0.5, 0.5, 0.5 * (before - after) / curvature) : 0.0;
 
-    return {peak - maxLag + offset, juce::jlimit (0.0, 1.0, at), true};
+    const auto delay = juce::jlimit ((double) -maxLag, (double) maxLag, peak - reach + offset);
+    return {delay, juce::jlimit (0.0, 1.0, at), true, std::move (nearEqualPeaks)};
 }

@@ -13,6 +13,13 @@ struct LatencyEstimate
     double confidence = 0.0;
 
     bool valid = false;
+
+    /** The lags of every correlation peak nearly as high as the best one (at least 90 % of it), the
+        chosen one included. More than one means the delay is ambiguous: a periodic signal correlates
+        equally well at the delay plus any whole number of periods. */
+    std::vector<int> nearEqualPeaks;
+
+    bool isAmbiguous() const { return nearEqualPeaks.size() > 1; }
 };
 
 /** Searches lags -maxLag...maxLag and refines the best one to a fraction of a sample by fitting a
@@ -20,6 +27,9 @@ struct LatencyEstimate
 
     The output is Hann-windowed, which keeps the window's edges from biasing the fractional part.
     A periodic test signal correlates equally well at the delay plus any whole number of periods;
-    of such equal peaks the one nearest to zero is taken, which aligns the signals just as well.
+    of such equal peaks the one nearest to expectedDelay is taken. With nothing known, the one
+    nearest to zero aligns the signals just as well for a static device; a delay found from a
+    broadband signal picks the right one.
 */
-LatencyEstimate detectLatency (const std::vector<float>& input, const std::vector<float>& output, int maxLag);
+LatencyEstimate detectLatency (const std::vector<float>& input, const std::vector<float>& output, int maxLag,
+                               double expectedDelay = 0.0);

@@ -15,9 +15,22 @@ commands:
   measure    measure a built-in reference device, a recording pair or a plug-in
   inspect    describe a preset file
   apply      play an audio file through a preset's curve
+  params     list a plug-in's parameters, for measure --param
 
 "quenmark-probe <command> --help" describes a command's options.
 )";
+
+/** Swallows what JUCE writes through its Logger while it lives: the plug-in hosting reports every
+    LADSPA module it loads there. The tool reports its own failures, one line each. */
+class ScopedSilentLogger final : public juce::Logger
+{
+public:
+    ScopedSilentLogger() { setCurrentLogger (this); }
+    ~ScopedSilentLogger() override { setCurrentLogger (nullptr); }
+
+private:
+    void logMessage (const juce::String&) override {}
+};
 } // namespace
 
 int reportFailure (const juce::String& command, const juce::String& message, int code)
@@ -29,6 +42,7 @@ int reportFailure (const juce::String& command, const juce::String& message, int
 int main (int argc, char* argv[])
 {
     // The processor's fit completes through the message loop, and plug-in hosting needs it too.
+    ScopedSilentLogger silentLogger;
     juce::ScopedJuceInitialiser_GUI juce;
 
     juce::StringArray args;
@@ -54,7 +68,10 @@ int main (int argc, char* argv[])
     if (command == "apply")
         return runApply (args);
 
+    if (command == "params")
+        return runParams (args);
+
     std::cerr << "quenmark-probe: unknown command \"" << command
-              << "\" (measure, inspect or apply; see --help)" << std::endl;
+              << "\" (measure, inspect, apply or params; see --help)" << std::endl;
     return exitUsage;
 }

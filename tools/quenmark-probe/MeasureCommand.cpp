@@ -1,21 +1,18 @@
 #include "Arguments.h"
-#include "AudioFiles.h"
-#include "BuiltinDevices.h"
 #include "Commands.h"
 #include "CurvePlot.h"
-#include "HostDriver.h"
+#include "DeviceRecording.h"
+#include "FitQuality.h"
 #include "LatencyDetection.h"
 #include "OutputFiles.h"
-#include "PluginHost.h"
-#include "Progress.h"
 #include "TableFunctions.h"
 #include "TestSignal.h"
 
 #include "presets/PresetEncoder.h"
 #include "presets/TransferFunctionLibrary.h"
-#include "processor/Parameters.h"
 #include "processor/PluginAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -25,12 +22,13 @@ const std::vector<OptionSpec> measureOptions{
     {"dut", "builtin:NAME", "a built-in device: identity, tanh, hardclip, diode, fold, hysteresis"},
     {"input", "FILE", "recording of the device's input (WAV, AIFF, FLAC; channel 0)"},
     {"output", "FILE", "recording of the device's output, same rate and length"},
-    {"plugin", "PATH", "a plug-in to measure (VST3; LV2, LADSPA)"},
-    {"param", "NAME=VALUE", "set a plug-in parameter, by name or ID, in its own units (repeatable)", true},
+    {"plugin", "PATH", "plug-in to measure: VST3 or LADSPA file, LV2 bundle folder or LV2 URI"},
+    {"param", "NAME=VALUE", "set a plug-in parameter by name or ID, in its units (repeatable; see params)",
+     true},
     {"drive", "D", "drive of builtin:tanh, 0.1 to 100 (default 3)"},
     {"freq", "HZ", "test sine frequency (default 100)"},
     {"level", "DB", "test sine level, -60 to 0 dBFS (default 0)"},
-    {"seconds", "S", "test signal length (default: the capture length plus 0.5 s)"},
+    {"seconds", "S", "test sine length (default: the capture length plus 0.5 s)"},
     {"rate", "HZ", "sample rate of the test signal, 8000 to 384000 (default 48000)"},
     {"block", "N", "block size the processor is driven with, 1 to 65536 (default 512)"},
     {"algorithm", "mean|odr", "estimator (default mean)"},
@@ -38,7 +36,7 @@ const std::vector<OptionSpec> measureOptions{
     {"smoothing", "N", "smoothing window, 1 to 100 (default 50)"},
     {"latency-x", "SAMPLES", "delay of the device input (X), 0 to 512 (default 0)"},
     {"latency-y", "SAMPLES", "delay of the device output (Y), 0 to 512 (default 0)"},
-    {"detect-latency", nullptr, "find the delay between input and output and apply it"},
+    {"detect-latency", nullptr, "find the delay between input and output, up to 512 samples, and apply it"},
     {"out", "FILE.tfunc", "write the preset"},
     {"artist", "NAME", "artist written into the preset (default: the stored artist setting)"},
     {"png", "FILE", "write a plot of the curve over the X/Y pairs"},
@@ -48,24 +46,6 @@ const std::vector<OptionSpec> measureOptions{
 
 const juce::StringArray algorithmNames{"odr", "mean"}; // indices of the captureAlgorithm choice
 const juce::StringArray lengthNames{"16k", "32k", "64k", "128k"};
-constexpr int maxLatency = 512;
-
-struct MeasureSettings
-{
-    juce::String builtinName, pluginPath;
-    juce::File inputFile, outputFile;
-    juce::StringArray pluginParameters;
-    double drive = defaultTanhDrive;
-    double frequency = 100.0, levelDb = 0.0, seconds = 0.0, sampleRate = 48000.0;
-    int blockSize = 512;
-    FitSettings fit;
-    bool detectLatency = false;
-    juce::File presetFile, pngFile, csvFile;
-    bool hasArtist = false;
-    juce::String artist;
-
-    int captureLength() const { return params::captureLengthSamples[fit.lengthIndex]; }
-};
 
 juce::File fileArgument (const Arguments& args, const juce::String& name)
 {
@@ -164,78 +144,6 @@ bool readSettings (Arguments& args, MeasureSettings& s)
 }
 
 //==============================================================================
-juce::String describeSignal (const MeasureSettings& s)
-{
-    return juce::String (s.frequency) + " Hz sine at " + juce::String (s.levelDb) + " dBFS, " +
-           juce::String (s.sampleRate) + " Hz";
-}
-
-juce::Result recordBuiltin (const MeasureSettings& s, Recording& recording)
-{
-    auto device = createBuiltinDevice (s.builtinName, s.drive);
-    recording.sampleRate = s.sampleRate;
-    recording.device = device->describe();
-    recording.signal = describeSignal (s);
-    recording.input =
-        generateSine (s.frequency, s.levelDb, s.sampleRate, juce::roundToInt (s.seconds * s.sampleRate));
-    recording.output.resize (recording.input.size());
-
-    for (size_t i = 0; i < recording.input.size(); ++i)
-        recording.output[i] = (float) device->process (recording.input[i]);
-
-    return juce::Result::ok();
-}
-
-juce::Result recordFiles (const MeasureSettings& s, Recording& recording)
-{
-    AudioFileContent input, output;
-
-    if (auto r = readAudioFile (s.inputFile, input); r.failed())
-        return r;
-
-    if (auto r = readAudioFile (s.outputFile, output); r.failed())
-        return r;
-
-    if (input.sampleRate != output.sampleRate)
-        return juce::Result::fail ("the recordings have different sample rates (" +
-                                   juce::String (input.sampleRate) + " Hz and " +
-                                   juce::String (output.sampleRate) + " Hz)");
-
-    if (input.samples.getNumSamples() != output.samples.getNumSamples())
-        return juce::Result::fail ("the recordings have different lengths (" +
-                                   juce::String (input.samples.getNumSamples()) + " and " +
-                                   juce::String (output.samples.getNumSamples()) + " samples)");
-
-    const auto n = (size_t) input.samples.getNumSamples();
-    recording.sampleRate = input.sampleRate;
-    recording.device = s.outputFile.getFileName() + " against " + s.inputFile.getFileName();
-    recording.signal = "recorded at " + juce::String (input.sampleRate) + " Hz";
-    recording.input.assign (input.samples.getReadPointer (0), input.samples.getReadPointer (0) + n);
-    recording.output.assign (output.samples.getReadPointer (0), output.samples.getReadPointer (0) + n);
-    return juce::Result::ok();
-}
-
-juce::Result recordPlugin (const MeasureSettings& s, Recording& recording)
-{
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-
-    if (auto r = loadPlugin (s.pluginPath, s.sampleRate, s.blockSize, plugin); r.failed())
-        return r;
-
-    juce::String log;
-
-    if (auto r = setPluginParameters (*plugin, s.pluginParameters, log); r.failed())
-        return r;
-
-    std::cerr << log;
-    recording.sampleRate = s.sampleRate;
-    recording.device = "plug-in " + plugin->getName();
-    recording.signal = describeSignal (s);
-    recording.input =
-        generateSine (s.frequency, s.levelDb, s.sampleRate, juce::roundToInt (s.seconds * s.sampleRate));
-    return processThroughPlugin (*plugin, recording.input, s.sampleRate, s.blockSize, recording.output);
-}
-
 /** The newest n samples, the span the fit reads. */
 std::vector<float> newest (const std::vector<float>& samples, int n)
 {
@@ -260,11 +168,77 @@ juce::Result checkFittable (const MeasureSettings& s, const Recording& recording
     return juce::Result::ok();
 }
 
+/** The first n samples: a generated signal's broadband lead-in. */
+std::vector<float> first (const std::vector<float>& samples, int n)
+{
+    return {samples.begin(),
+            samples.begin() + std::min ((std::ptrdiff_t) n, (std::ptrdiff_t) samples.size())};
+}
+
+void warnIfAmbiguous (const LatencyEstimate& estimate)
+{
+    if (! estimate.isAmbiguous())
+        return;
+
+    // The few peaks nearest to zero say enough; a high-pitched sine has dozens.
+    constexpr size_t listed = 5;
+    auto peaks = estimate.nearEqualPeaks;
+    std::stable_sort (peaks.begin(), peaks.end(), [] (int a, int b) { return std::abs (a) < std::abs (b); });
+    const auto shown = std::min (listed, peaks.size());
+    std::sort (peaks.begin(), peaks.begin() + (std::ptrdiff_t) shown);
+
+    juce::StringArray lags;
+
+    for (size_t i = 0; i < shown; ++i)
+        lags.add (juce::String (peaks[i]));
+
+    if (peaks.size() > shown)
+        lags.add ("and " + juce::String (peaks.size() - shown) + " more");
+
+    std::cerr << "warning: the latency is ambiguous: the correlation has " << (int) peaks.size()
+              << " peaks of near-equal height (at " << lags.joinIntoString (", ")
+              << " samples), as a periodic signal gives; the one nearest to zero was applied. Give the "
+                 "delay with --latency-x or --latency-y, or record a broadband signal (noise or a chirp)"
+              << std::endl;
+}
+
+/** The delay of the output behind the input. A recording is read where the fit reads it. A generated
+    signal's broadband lead-in correlates at the delay only, which picks the right one of the sine's
+    equal peaks (one per period); the sine's peak then gives the delay exactly as the fit sees it,
+    at the test frequency. */
+LatencyEstimate estimateLatency (const MeasureSettings& s, const Recording& recording)
+{
+    const auto fittedInput = newest (recording.input, s.captureLength());
+    const auto fittedOutput = newest (recording.output, s.captureLength());
+
+    if (recording.leadInLength == 0)
+        return detectLatency (fittedInput, fittedOutput, maxLatency);
+
+    const auto coarse = detectLatency (first (recording.input, recording.leadInLength),
+                                       first (recording.output, recording.leadInLength), maxLatency);
+
+    if (! coarse.valid)
+        return coarse;
+
+    auto fine = detectLatency (fittedInput, fittedOutput, maxLatency, coarse.delay);
+
+    // The sine's peak belongs to the lead-in's delay only if it lies well within a period of it.
+    auto period = (double) (2 * maxLatency);
+
+    for (size_t i = 1; i < fine.nearEqualPeaks.size(); ++i)
+        period = std::min (period, (double) (fine.nearEqualPeaks[i] - fine.nearEqualPeaks[i - 1]));
+
+    if (! fine.valid || std::abs (fine.delay - coarse.delay) > 0.25 * period)
+        return coarse;
+
+    fine.nearEqualPeaks = coarse.nearEqualPeaks; // the lead-in has settled which peak is meant
+    return fine;
+}
+
 /** Finds the delay and turns it into latencyX (output late) or latencyY (input late). */
 juce::Result applyDetectedLatency (MeasureSettings& s, const Recording& recording)
 {
-    const auto estimate = detectLatency (newest (recording.input, s.captureLength()),
-                                         newest (recording.output, s.captureLength()), maxLatency);
+    const auto estimate = estimateLatency (s, recording);
 
     if (! estimate.valid)
         return juce::Result::fail ("cannot detect the latency: the output does not correlate with the input");
@@ -280,38 +254,59 @@ juce::Result applyDetectedLatency (MeasureSettings& s, const Recording& recordin
         std::cerr << "latency: the output " << (outputLate ? "lags" : "leads") << " the input by "
                   << juce::String (std::abs (estimate.delay), 3) << " samples";
 
-    std::cerr << " (confidence " << juce::String (estimate.confidence, 3) << "); applied as "
+    std::cerr << " (confidence " << juce::String (estimate.confidence, 3)
+              << (recording.leadInLength > 0 ? ", resolved by the broadband lead-in" : "") << "); applied as "
               << (outputLate ? "latency-x " : "latency-y ") << juce::String (rounded, 2) << std::endl;
 
     if (estimate.confidence < 0.3)
         std::cerr << "latency: low confidence, check the result" << std::endl;
 
+    warnIfAmbiguous (estimate);
     return juce::Result::ok();
 }
 
 //==============================================================================
-/** The signal at a fractional position, linearly interpolated (the display's rule). */
-float sampleAt (const std::vector<float>& v, double position)
+/** What the fit tells about the measurement: how well the curve models the device, and whether the
+    recording suits the estimator. */
+struct FitReport
 {
-    const auto i = (size_t) position;
-    const auto f = (float) (position - (double) i);
-    return i + 1 < v.size() ? v[i] + f * (v[i + 1] - v[i]) : v.back();
+    AlignedPairs pairs; // normalised, as fitted
+    double staticModelErrorDb = 0.0;
+};
+
+constexpr double staticDeviceLimitDb = -20.0;
+
+FitReport assessFit (const PluginAudioProcessor& processor, const MeasureSettings& s,
+                     const Recording& recording, const std::vector<double>& table)
+{
+    FitReport report;
+    report.pairs = normalisedFitPairs (processor.capturedX, processor.capturedY, s.captureLength(),
+                                       s.fit.latencyX, s.fit.latencyY);
+    report.staticModelErrorDb = ratioToDecibels (staticModelError (report.pairs, table));
+
+    // The generated test signal is a sine; a recording may be anything.
+    const bool isMean = s.fit.algorithmIndex == 1;
+    const bool meanOnNonPeriodic = isMean && recording.leadInLength == 0 && ! isPeriodic (report.pairs.x);
+
+    if (meanOnNonPeriodic)
+        std::cerr << "note: the recording is not periodic, and the Mean estimator expects a periodic test "
+                     "signal such as a sine; --algorithm odr suits noise or music"
+                  << std::endl;
+
+    if (report.staticModelErrorDb > staticDeviceLimitDb)
+        std::cerr << "warning: the static-model error is " << juce::String (report.staticModelErrorDb, 1)
+                  << " dB: "
+                  << (meanOnNonPeriodic ? "the estimator does not suit the recording (see above), or " : "")
+                  << "the device is not static at this setting (memory, filtering, level dependence or a "
+                     "latency mismatch), and the preset can only approximate it"
+                  << std::endl;
+
+    return report;
 }
 
-/** The fitted span's pairs aligned by the latencies and normalised to peak 1, for the plot. */
-void alignedPairs (const MeasureSettings& s, const Recording& recording, CurvePlotContent& plot)
+juce::String errorText (const FitReport& report)
 {
-    const auto x = newest (recording.input, s.captureLength());
-    const auto y = newest (recording.output, s.captureLength());
-    const auto g = std::ceil (std::max (s.fit.latencyX, s.fit.latencyY));
-    const auto count = (int) x.size() - (int) g - 1;
-    const auto peakX = peakOf (x), peakY = peakOf (y);
-
-    for (int k = 0; k < count; ++k)
-    {
-        plot.scatterX.push_back (sampleAt (x, g + k - s.fit.latencyX) / peakX);
-        plot.scatterY.push_back (sampleAt (y, g + k - s.fit.latencyY) / peakY);
-    }
+    return "static-model error " + juce::String (report.staticModelErrorDb, 1) + " dB";
 }
 
 juce::String settingsText (const MeasureSettings& s)
@@ -357,7 +352,7 @@ juce::Result savePresetFile (PluginAudioProcessor& processor, const MeasureSetti
 
 juce::Result writeOutputs (PluginAudioProcessor& processor, const MeasureSettings& s,
                            const Recording& recording, const std::vector<double>& table,
-                           juce::StringArray& written)
+                           const FitReport& report, juce::StringArray& written)
 {
     if (s.presetFile != juce::File())
     {
@@ -371,8 +366,11 @@ juce::Result writeOutputs (PluginAudioProcessor& processor, const MeasureSetting
 
     if (s.pngFile != juce::File())
     {
-        CurvePlotContent plot{recording.device, settingsText (s) + "; " + recording.signal, table, {}, {}};
-        alignedPairs (s, recording, plot);
+        CurvePlotContent plot{recording.device,
+                              settingsText (s) + "; " + errorText (report) + "; " + recording.signal,
+                              table,
+                              {report.pairs.x.begin(), report.pairs.x.end()},
+                              {report.pairs.y.begin(), report.pairs.y.end()}};
 
         if (auto r = writeCurvePlotPng (s.pngFile, plot); r.failed())
             return r;
@@ -408,7 +406,12 @@ int runMeasure (const juce::StringArray& argList)
             "--plugin PATH) [options]",
             "Plays a device through the Quenmark Probe processor as a host would (device "
             "output on the main input,\ndevice input on the sidechain), fits its transfer "
-            "function and writes the results.",
+            "function and writes the results.\n\n"
+            "Built-in devices and plug-ins get a generated signal: 8192 samples of band-limited "
+            "noise, which\n--detect-latency reads and the fit leaves out, then the sine. The "
+            "summary gives the static-model\nerror: how much of the device's output the curve "
+            "leaves unexplained, Sum (y - f(x))^2 / Sum y^2\non the fitted pairs, both scaled "
+            "to peak 1. Above -20 dB the device is not static at this setting.",
             measureOptions);
         return 0;
     }
@@ -450,15 +453,16 @@ int runMeasure (const juce::StringArray& argList)
 
     const auto fitSeconds = (juce::Time::getMillisecondCounterHiRes() - fitStarted) / 1000.0;
     const auto table = readTransferTable (processor);
+    const auto report = assessFit (processor, s, recording, table);
     juce::StringArray written;
 
-    if (auto r = writeOutputs (processor, s, recording, table, written); r.failed())
+    if (auto r = writeOutputs (processor, s, recording, table, report, written); r.failed())
         return reportFailure ("measure", r.getErrorMessage(), exitFailure);
 
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    std::cout << "measured " << recording.device << ": " << settingsText (s) << "; wrote "
-              << (written.isEmpty() ? juce::String ("nothing") : written.joinIntoString (", ")) << "; fit "
-              << juce::String (fitSeconds, 2) << " s, total " << juce::String (seconds, 2) << " s"
+    std::cout << "measured " << recording.device << ": " << settingsText (s) << "; " << errorText (report)
+              << "; wrote " << (written.isEmpty() ? juce::String ("nothing") : written.joinIntoString (", "))
+              << "; fit " << juce::String (fitSeconds, 2) << " s, total " << juce::String (seconds, 2) << " s"
               << std::endl;
     return 0;
 }

@@ -1,12 +1,71 @@
 #include "PluginHost.h"
 
+#include "Lv2Bundles.h"
 #include "Progress.h"
+
+namespace
+{
+/** The folders of LV2_PATH (colon-separated), which JUCE's LV2 hosting does not read by itself. */
+juce::FileSearchPath lv2PathFolders()
+{
+    juce::FileSearchPath folders;
+
+    for (const auto& folder :
+         juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {}), ":", {}))
+        if (folder.isNotEmpty())
+            folders.addIfNotAlreadyThere (juce::File::getCurrentWorkingDirectory().getChildFile (folder));
+
+    return folders;
+}
+
+/** The plug-ins a format finds for identifier; an LV2 URI that JUCE's standard folders do not hold
+    is looked up once more after loading the extra folders. */
+void findTypes (juce::AudioPluginFormat& format, const juce::String& identifier,
+                const juce::FileSearchPath& extraLv2Folders, juce::OwnedArray<juce::PluginDescription>& found)
+{
+    format.findAllTypesForFile (found, identifier);
+
+    if (found.isEmpty() && format.getName() == "LV2" && extraLv2Folders.getNumPaths() > 0)
+    {
+        format.searchPathsForPlugins (extraLv2Folders, false, false);
+        format.findAllTypesForFile (found, identifier);
+    }
+}
+
+/** Replaces a bundle folder by the URI of the one plug-in it declares. */
+juce::Result resolveLv2Bundle (const juce::String& path, const juce::File& bundle, juce::String& uri)
+{
+    juce::StringArray uris;
+
+    if (auto r = findPluginsInLv2Bundle (bundle, uris); r.failed())
+        return r;
+
+    if (uris.isEmpty())
+        return juce::Result::fail ("the LV2 bundle " + path + " declares no plug-in");
+
+    if (uris.size() > 1)
+        return juce::Result::fail ("the LV2 bundle " + path + " holds " + juce::String (uris.size()) +
+                                   " plug-ins; choose one with --plugin URI: " + uris.joinIntoString (", "));
+
+    uri = uris[0];
+    return juce::Result::ok();
+}
+} // namespace
 
 juce::Result loadPlugin (const juce::String& path, double sampleRate, int blockSize,
                          std::unique_ptr<juce::AudioPluginInstance>& plugin)
 {
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
-    const auto identifier = file.exists() ? file.getFullPathName() : path; // LV2 plug-ins are named by URI
+    auto identifier = file.exists() ? file.getFullPathName() : path; // LV2 plug-ins are named by URI
+    auto lv2Folders = lv2PathFolders();
+
+    if (looksLikeLv2Bundle (file))
+    {
+        if (auto r = resolveLv2Bundle (path, file, identifier); r.failed())
+            return juce::Result::fail ("cannot load the plug-in " + path + ": " + r.getErrorMessage());
+
+        lv2Folders.addIfNotAlreadyThere (file.getParentDirectory());
+    }
 
     juce::AudioPluginFormatManager formats;
     formats.addDefaultFormats();
@@ -18,11 +77,13 @@ juce::Result loadPlugin (const juce::String& path, double sampleRate, int blockS
             continue;
 
         juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, identifier);
+        findTypes (*format, identifier, lv2Folders, found);
 
         if (found.isEmpty())
         {
-            lastError = "it is not a loadable " + format->getName() + " plug-in";
+            lastError = format->getName() == "LV2"
+                            ? "no LV2 plug-in with this URI in LV2_PATH or the standard LV2 folders"
+                            : "it is not a loadable " + format->getName() + " plug-in";
             continue;
         }
 
@@ -41,43 +102,7 @@ juce::Result loadPlugin (const juce::String& path, double sampleRate, int blockS
     return juce::Result::fail ("cannot load the plug-in " + path + ": " + lastError);
 }
 
-juce::Result setPluginParameters (juce::AudioPluginInstance& plugin, const juce::StringArray& settings,
-                                  juce::String& log)
-{
-    for (const auto& setting : settings)
-    {
-        const auto name = setting.upToFirstOccurrenceOf ("=", false, false).trim();
-        const auto value = setting.fromFirstOccurrenceOf ("=", false, false).trim();
-
-        if (! setting.containsChar ('=') || name.isEmpty() || value.isEmpty())
-            return juce::Result::fail ("--param expects NAME=VALUE, got \"" + setting + "\"");
-
-        juce::AudioProcessorParameter* match = nullptr;
-        juce::StringArray available;
-
-        for (auto* parameter : plugin.getParameters())
-        {
-            const auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
-            const auto id = hosted != nullptr ? hosted->getParameterID() : juce::String();
-            available.add (parameter->getName (64));
-
-            if (parameter->getName (256).equalsIgnoreCase (name) || id == name)
-                match = parameter;
-        }
-
-        if (match == nullptr)
-            return juce::Result::fail ("the plug-in has no parameter \"" + name +
-                                       "\" (it has: " + available.joinIntoString (", ") + ")");
-
-        match->setValueNotifyingHost (match->getValueForText (value));
-        log << "parameter " << match->getName (64) << " = " << match->getCurrentValueAsText() << "\n";
-    }
-
-    return juce::Result::ok();
-}
-
-juce::Result processThroughPlugin (juce::AudioPluginInstance& plugin, const std::vector<float>& input,
-                                   double sampleRate, int blockSize, std::vector<float>& output)
+juce::Result preparePlugin (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
 {
     // Offer the plug-in mono or stereo on its main buses if it takes them; otherwise keep its default.
     for (const auto& set : {juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo()})
@@ -103,7 +128,12 @@ juce::Result processThroughPlugin (juce::AudioPluginInstance& plugin, const std:
     plugin.setNonRealtime (true);
     plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
     plugin.prepareToPlay (sampleRate, blockSize);
+    return juce::Result::ok();
+}
 
+void processThroughPreparedPlugin (juce::AudioPluginInstance& plugin, const std::vector<float>& input,
+                                   int blockSize, std::vector<float>& output)
+{
     const auto numChannels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
     const auto mainInputs = plugin.getChannelCountOfBus (true, 0);
     const auto outputChannel = plugin.getChannelIndexInProcessBlockBuffer (false, 0, 0);
@@ -131,5 +161,4 @@ juce::Result processThroughPlugin (juce::AudioPluginInstance& plugin, const std:
     }
 
     plugin.releaseResources();
-    return juce::Result::ok();
 }

@@ -5,17 +5,17 @@
 #include <memory>
 #include <vector>
 
-/** Loads the plug-in at path (VST3, or LV2 and LADSPA where JUCE hosts them) for offline processing. */
+/** Loads a plug-in for offline processing: a VST3 or LADSPA file, an LV2 bundle folder (which must
+    declare exactly one plug-in) or an LV2 plug-in's URI. LV2 plug-ins are looked up in JUCE's
+    standard LV2 folders and in the folders of LV2_PATH. */
 juce::Result loadPlugin (const juce::String& path, double sampleRate, int blockSize,
                          std::unique_ptr<juce::AudioPluginInstance>& plugin);
 
-/** Sets parameters from "NAME=VALUE" texts. NAME is the parameter's name or ID; VALUE is read by the
-    plug-in's own text parser, so "6 dB" or "0.5" mean what the plug-in shows. Each setting is
-    reported on log. */
-juce::Result setPluginParameters (juce::AudioPluginInstance& plugin, const juce::StringArray& settings,
-                                  juce::String& log);
+/** Offers the plug-in mono or stereo main buses where it takes them and prepares it for offline
+    processing. Fails when it has no audio input or output. */
+juce::Result preparePlugin (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
 
-/** Runs input through the plug-in (every channel of its main input gets the signal; other inputs get
-    silence) and returns channel 0 of its main output. */
-juce::Result processThroughPlugin (juce::AudioPluginInstance& plugin, const std::vector<float>& input,
-                                   double sampleRate, int blockSize, std::vector<float>& output);
+/** Runs input through a prepared plug-in (every channel of its main input gets the signal; other
+    inputs get silence), returns channel 0 of its main output and releases the plug-in. */
+void processThroughPreparedPlugin (juce::AudioPluginInstance& plugin, const std::vector<float>& input,
+                                   int blockSize, std::vector<float>& output);

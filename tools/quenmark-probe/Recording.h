@@ -12,6 +12,9 @@ struct Recording
     double sampleRate = 48000.0;
     juce::String device;
     juce::String signal; // how the input came about, for titles
+
+    /** Leading samples of a generated signal that are its broadband lead-in (0 for recordings). */
+    int leadInLength = 0;
 };
 
 /** The largest absolute sample value; 0 for silence. */

@@ -1,10 +1,11 @@
 #pragma once
 
-/** The known behaviour of the test plug-in: y[n] = tanh (drive * x(n - delay)), with the input
+/** The known behaviour of the VST3 test plug-in: y[n] = tanh (drive * x(n - delay)), with the input
     delayed by a fractional number of samples through linear interpolation. */
 namespace test_curve
 {
-inline constexpr double delaySamples = 3.37;
+inline constexpr float defaultDelay = 3.37f;
+inline constexpr float maxDelay = 512.0f;
 inline constexpr float defaultDrive = 2.0f;
 inline constexpr float minDrive = 0.5f;
 inline constexpr float maxDrive = 10.0f;

@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
-/** A distortion with an exactly known curve and delay, for measuring through the plug-in host. */
+/** A distortion with an exactly known curve and a delay in samples, for measuring through the plug-in
+    host. */
 class TestCurveProcessor final : public juce::AudioProcessor
 {
 public:
@@ -18,11 +20,17 @@ public:
                           juce::ParameterID{"drive", 1}, "Drive",
                           juce::NormalisableRange<float> (test_curve::minDrive, test_curve::maxDrive),
                           test_curve::defaultDrive));
+        addParameter (delay = new juce::AudioParameterFloat (
+                          juce::ParameterID{"delay", 1}, "Delay",
+                          juce::NormalisableRange<float> (0.0f, test_curve::maxDelay),
+                          test_curve::defaultDelay,
+                          juce::AudioParameterFloatAttributes().withLabel ("samples")));
+        clearHistory();
     }
 
     const juce::String getName() const override { return "Quenmark Test Curve"; }
 
-    void prepareToPlay (double, int) override { history = {}; }
+    void prepareToPlay (double, int) override { clearHistory(); }
     void releaseResources() override {}
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override
@@ -37,24 +45,26 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
-        const auto whole = (int) test_curve::delaySamples;
-        const auto fraction = test_curve::delaySamples - whole;
+        const auto delaySamples = (double) delay->get();
+        const auto whole = (size_t) delaySamples;
+        const auto fraction = delaySamples - (double) whole;
         const auto gain = (double) drive->get();
+        const auto channels = std::min (buffer.getNumChannels(), maxChannels);
 
-        for (int c = 0; c < std::min (buffer.getNumChannels(), maxChannels); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            auto* samples = buffer.getWritePointer (c);
-            auto& past = history[(size_t) c];
-
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            for (int c = 0; c < channels; ++c)
             {
-                // past[k] holds x[n - k]; the delayed input lies between x[n - whole] and x[n - whole - 1].
-                std::move_backward (past.begin(), past.end() - 1, past.end());
-                past[0] = samples[i];
+                // The delayed input lies between x[n - whole] and x[n - whole - 1].
+                auto& past = history[(size_t) c];
+                past[writeIndex] = buffer.getSample (c, i);
                 const auto delayed =
-                    (1.0 - fraction) * past[(size_t) whole] + fraction * past[(size_t) whole + 1];
-                samples[i] = (float) std::tanh (gain * delayed);
+                    (1.0 - fraction) * past[(writeIndex + historyLength - whole) % historyLength] +
+                    fraction * past[(writeIndex + historyLength - whole - 1) % historyLength];
+                buffer.setSample (c, i, (float) std::tanh (gain * delayed));
             }
+
+            writeIndex = (writeIndex + 1) % historyLength;
         }
     }
 
@@ -72,6 +82,14 @@ public:
     void setStateInformation (const void*, int) override {}
 
 private:
+    void clearHistory()
+    {
+        for (auto& past : history)
+            past.assign (historyLength, 0.0);
+
+        writeIndex = 0;
+    }
+
     /** Stereo in and out; with test_curve::noInputVariable set, a generator without any input. */
     static BusesProperties createBuses()
     {
@@ -84,8 +102,11 @@ private:
     }
 
     static constexpr int maxChannels = 2;
+    static constexpr size_t historyLength = (size_t) test_curve::maxDelay + 2;
     juce::AudioParameterFloat* drive = nullptr;
-    std::array<std::array<double, 8>, maxChannels> history{};
+    juce::AudioParameterFloat* delay = nullptr;
+    std::array<std::vector<double>, maxChannels> history{};
+    size_t writeIndex = 0;
 };
 } // namespace
 

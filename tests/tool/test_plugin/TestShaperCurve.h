@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+
+/** The known behaviour of the LADSPA and LV2 test plug-ins: y[n] = f (x[n - latency]) with a gain in
+    dB whose range does not start at 0, so that a value typed in the plug-in's units and the
+    normalised value it stands for differ. */
+namespace test_shaper
+{
+inline constexpr float minGainDb = -10.0f;
+inline constexpr float maxGainDb = 10.0f;
+inline constexpr float defaultGainDb = 0.0f;
+inline constexpr int latencySamples = 7;
+
+enum class Shape
+{
+    soft, // tanh (k x)
+    hard  // k x clipped to -1...1
+};
+
+/** The curve at gain g: k = 3 * 10^(g / 20). */
+inline double curve (Shape shape, double x, double gainDb)
+{
+    const auto k = 3.0 * std::pow (10.0, gainDb / 20.0);
+    return shape == Shape::soft ? std::tanh (k * x) : std::fmax (-1.0, std::fmin (1.0, k * x));
+}
+
+/** A whole-sample delay of latencySamples. */
+class Delay
+{
+public:
+    float push (float x)
+    {
+        const auto delayed = past[position];
+        past[position] = x;
+        position = (position + 1) % past.size();
+        return delayed;
+    }
+
+    void clear() { past = {}; }
+
+private:
+    std::array<float, latencySamples> past{};
+    size_t position = 0;
+};
+} // namespace test_shaper

@@ -54,11 +54,10 @@ namespace
         layer.phosphor = juce::Image (juce::Image::ARGB, width, height, true);
         layer.region = region;
         strokeAtHalfScale (layer.phosphor, {width, height}, path, region, layer.colour,
-                           (juce::jmax (layer.intensity, 0.01f) * 0.8f + 0.8f) * layer.thickness);
+                           glowStrokeWidth (juce::jmax (layer.intensity, 0.01f), layer.thickness));
     }
 
-    /** Writes the newest trace into the phosphor: render it into the scratch image, add it with a gain, blur.
-     */
+    /** Writes the newest trace into the phosphor: renders it into the scratch image, adds it, blurs. */
     void addTrace (GlowLayer& layer, const juce::Path& path, int width, int height, float strength,
                    GlowReport& report, double& clock)
     {
@@ -66,7 +65,7 @@ namespace
         const juce::Rectangle<int> area{width, height};
         scratch.clear (area);
         strokeAtHalfScale (scratch, area, path, layer.region, layer.colour,
-                           (strength * 0.8f + 0.8f) * layer.thickness);
+                           glowStrokeWidth (strength, layer.thickness));
 
         const auto rendered = now();
         report.add (GlowReport::traceRender, rendered - clock);
@@ -76,7 +75,7 @@ namespace
             const juce::Image::BitmapData trace (scratch, 0, 0, width, height,
                                                  juce::Image::BitmapData::readOnly);
             accumulatePixels (pixelsOf (phosphor, width, height), pixelsOf (trace, width, height),
-                              100 + (int) (50.0f * strength));
+                              glowGain (strength));
         }
 
         const auto accumulated = now();
@@ -87,6 +86,22 @@ namespace
         clock = accumulated;
     }
 } // namespace
+
+float glowStrength (const GlowLayer& layer) noexcept
+{
+    const auto product = layer.alphaFactor * layer.intensity;
+    return std::isfinite (product) ? juce::jlimit (0.01f, 1.0f, product) : 0.01f;
+}
+
+int glowGain (float strength) noexcept
+{
+    return 100 + (int) (50.0f * strength);
+}
+
+float glowStrokeWidth (float strength, float thickness) noexcept
+{
+    return (strength * 0.8f + 0.8f) * thickness;
+}
 
 void GlowLayer::refresh (const VisualizerStyle& style, Trace trace)
 {
@@ -140,9 +155,7 @@ void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce
     const auto hw = (int) halfWidth, hh = (int) halfHeight;
     ensurePhosphor (layer, path, region, hw, hh);
 
-    // Intensity and trace alpha set how strongly the trace is written: the gain and the stroke width.
-    const auto product = layer.alphaFactor * layer.intensity;
-    const auto strength = std::isfinite (product) ? juce::jlimit (0.01f, 1.0f, product) : 0.01f;
+    const auto strength = glowStrength (layer);
     auto& report = GlowReport::instance();
     auto clock = now();
 

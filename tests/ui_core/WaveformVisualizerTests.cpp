@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace ui_core;
 using namespace visualizer_test;
 
@@ -474,4 +476,59 @@ TEST_F (Visualizer, ZeroSizedAndHugeComponents)
     EXPECT_EQ (corner.getPixelAt (40, 40), makeVisualizerStyle().background);
     EXPECT_FALSE (plot->getBackgroundCache().getImage().isValid());
     EXPECT_FALSE (plot->getPrimaryGlow().phosphor.isValid());
+}
+
+TEST_F (Visualizer, GlowIsCompositedLikeASmoothStretchOfThePhosphor)
+{
+    // The composite resamples only the tiles that hold glow; it must look like the phosphor drawn stretched
+    // over its region with smooth interpolation, at plot sizes that do not fill whole tiles and at another
+    // display scale.
+    for (const auto& [width, height, scale] : {std::tuple{161, 121, 1.0f}, {330, 97, 1.0f}, {161, 121, 2.0f}})
+    {
+        SCOPED_TRACE (testing::Message() << width << " x " << height << " at scale " << scale);
+        GlowLayer layer;
+        layer.refresh (makeVisualizerStyle(), GlowLayer::Trace::primary);
+        const juce::Rectangle<float> plotArea (14.0f, 6.0f, (float) width - 28.0f, (float) height - 12.0f);
+
+        juce::Path path;
+        path.startNewSubPath (plotArea.getX(), plotArea.getCentreY());
+        path.lineTo (plotArea.getRight(), plotArea.getY());
+        path.lineTo (plotArea.getRight(), plotArea.getBottom());
+
+        const auto draw = [&] (juce::Image& target)
+        {
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            drawGlow (layer, g, path, plotArea, false, juce::Time::getMillisecondCounterHiRes() + 1.0e6);
+        };
+
+        const auto w = juce::roundToInt ((float) width * scale),
+                   h = juce::roundToInt ((float) height * scale);
+        juce::Image composited (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        for (int frame = 0; frame < 5; ++frame)
+            draw (composited);
+
+        composited.clear (composited.getBounds());
+        draw (composited);
+
+        juce::Image expected (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImage (layer.phosphor, layer.region, juce::RectanglePlacement::stretchToFit);
+        }
+
+        int lit = 0, differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto a = composited.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                lit += b.getAlpha() > 20 ? 1 : 0;
+                differing += std::abs (a.getAlpha() - b.getAlpha()) > 12 ? 1 : 0;
+            }
+
+        EXPECT_GT (lit, w + h) << "the glow covers the path";
+        EXPECT_LT (differing, lit / 50) << "no tile missing or misplaced";
+    }
 }

@@ -365,3 +365,94 @@ TEST_F (PaintBudgetTest, InterruptedRunsStartOverAndStallsAreIgnored)
         steady.frameFinished (frame % 100 == 50 ? 20.0 : 1.0);
     EXPECT_TRUE (steady.isDegraded());
 }
+
+TEST (GlowResample, TapsMixNeighboursAndRepeatTheEdges)
+{
+    std::vector<ResampleTap> taps;
+    computeResampleTaps (taps, 7, -0.75, 0.5, 3);
+
+    const ResampleTap expected[] = {
+        {0, 0, 0},   // -0.75, before the first pixel centre: the edge repeats
+        {0, 0, 0},   // -0.25
+        {0, 1, 64},  // 0.25
+        {0, 1, 192}, // 0.75
+        {1, 2, 64},  // 1.25
+        {1, 2, 192}, // 1.75
+        {2, 2, 0},   // 2.25, past the last pixel centre
+    };
+
+    ASSERT_EQ (taps.size(), std::size (expected));
+    for (size_t i = 0; i < taps.size(); ++i)
+    {
+        EXPECT_EQ (taps[i].first, expected[i].first) << i;
+        EXPECT_EQ (taps[i].second, expected[i].second) << i;
+        if (taps[i].first != taps[i].second)
+        {
+            EXPECT_EQ (taps[i].weight, expected[i].weight) << i;
+        }
+    }
+
+    computeResampleTaps (taps, 3, 1.0e9, 1.0, 4);
+    EXPECT_EQ (taps.back().first, 3);
+    EXPECT_EQ (taps.back().second, 3);
+}
+
+TEST (GlowResample, VectorFormEqualsThePlainLoopBitForBit)
+{
+    std::mt19937 random (99);
+
+    struct Case
+    {
+        int sourceWidth, sourceHeight, width, height;
+        double startX, stepX, startY, stepY;
+    };
+
+    const Case cases[] = {
+        {386, 285, 700, 482, 17.75, 0.5, 21.75, 0.5},      // the default plot
+        {380, 279, 700, 482, 14.6, 0.5013, 18.1, 0.4989},  // the secondary layer, not quite 2x
+        {386, 285, 1400, 964, 17.875, 0.25, 21.875, 0.25}, // a display at twice the scale
+        {7, 5, 13, 11, -1.3, 0.61, -0.4, 0.5},             // edges on all sides
+        {1, 1, 3, 2, -0.5, 0.5, 0.0, 0.5},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message()
+                      << c.sourceWidth << " x " << c.sourceHeight << " to " << c.width << " x " << c.height);
+        TestImage source (c.sourceWidth, c.sourceHeight, 8);
+        source.randomise (random);
+        TestImage fast (c.width, c.height), plain (c.width, c.height);
+
+        ResampleBuffers buffers;
+        buffers.setColumns (c.width, c.startX, c.stepX, c.sourceWidth);
+        buffers.setRows (c.height, c.startY, c.stepY, c.sourceHeight);
+
+        // The whole destination, then a run of tiles inside it.
+        const PixelArea areas[] = {{0, 0, c.width, c.height},
+                                   {c.width / 3, c.height / 4, c.width / 2, c.height / 3}};
+        for (const auto& area : areas)
+        {
+            fast.fill (0);
+            plain.fill (0);
+            resamplePixels (source.rows(), fast.rows(), buffers, area);
+            reference::resamplePixels (source.rows(), plain.rows(), buffers.columns, buffers.rows, area);
+            EXPECT_EQ (fast.pixels(), plain.pixels());
+        }
+    }
+}
+
+TEST (GlowResample, OccupancyFindsTheLitCells)
+{
+    TestImage image (40, 20);
+    OccupancyMap map;
+    map.build (image.rows());
+    EXPECT_FALSE (map.anyIn (0, 0, 39, 19));
+
+    image.at (33, 17, 0) = 1;
+    map.build (image.rows());
+    EXPECT_TRUE (map.anyIn (0, 0, 39, 19));
+    EXPECT_TRUE (map.anyIn (32, 16, 35, 19));
+    EXPECT_FALSE (map.anyIn (0, 0, 31, 19));
+    EXPECT_FALSE (map.anyIn (32, 0, 39, 15));
+    EXPECT_TRUE (map.anyIn (-50, -50, 500, 500)) << "ranges beyond the image are clamped";
+}

@@ -6,6 +6,7 @@
 #include "ui_core/tokens/ToneRamps.h"
 #include "ui_core/visualizer/PlotBackground.h"
 #include "ui_core/visualizer/PlotOverlays.h"
+#include "ui_core/visualizer/PlotData.h"
 #include "ui_core/visualizer/TracePaths.h"
 
 #include <gtest/gtest.h>
@@ -361,4 +362,120 @@ TEST (TransferPath, TooFewOrAbsurdPoints)
     EXPECT_EQ (countPathPoints (path), 2);
     EXPECT_TRUE (path.getBounds().isFinite());
     EXPECT_LT (path.getBounds().getRight(), 1.0e6f);
+}
+
+namespace
+{
+/** The distance of a point from the nearest segment of a path's polyline. */
+float distanceFromPolyline (juce::Point<float> p, const juce::Path& path)
+{
+    auto nearest = std::numeric_limits<float>::max();
+    juce::Point<float> previous, unused;
+
+    for (juce::Path::Iterator it (path); it.next();)
+    {
+        const juce::Point<float> here (it.x1, it.y1);
+        if (it.elementType == juce::Path::Iterator::lineTo)
+            nearest = std::min (nearest, juce::Line<float> (previous, here).getDistanceFromPoint (p, unused));
+        else
+            nearest = std::min (nearest, p.getDistanceFrom (here));
+        previous = here;
+    }
+
+    return nearest;
+}
+
+std::vector<juce::Point<float>> pathPoints (const juce::Path& path)
+{
+    std::vector<juce::Point<float>> points;
+    for (juce::Path::Iterator it (path); it.next();)
+        points.push_back ({it.x1, it.y1});
+    return points;
+}
+} // namespace
+
+TEST (StrokeSimplification, LeftOutPointsStayWithinTheTolerance)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Path path;
+        float tolerance;
+        int atMost;
+    };
+
+    juce::Path frozen, live, scope;
+    buildTransferPath (frozen, buildFrozenTransferPoints (sineTrace (16384, 0.25), -1.0, 1.0), defaultPlot,
+                       false);
+
+    TransferPoints backAndForth; // a sine through tanh: the trace runs along the curve and back
+    for (int i = 0; i < 2048; ++i)
+    {
+        const auto x = std::sin (2.0 * juce::MathConstants<double>::pi * i / 480.0 + 0.1);
+        backAndForth.push_back ({x, std::tanh (3.0 * x)});
+    }
+    buildTransferPath (live, backAndForth, defaultPlot, false);
+    buildScopePath (scope, sineTrace (8192, 17.0), defaultPlot);
+
+    const Case cases[] = {
+        {"frozen curve", frozen, 0.25f, 1500},
+        {"live points", live, 0.25f, 1200},
+        {"scope", scope, 0.25f, 1200},
+        {"scope at half scale", scope, 0.5f, 900},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::Path simplified;
+        simplifyForStroke (c.path, simplified, c.tolerance, c.tolerance);
+
+        const auto kept = countPathPoints (simplified);
+        EXPECT_LE (kept, c.atMost);
+        EXPECT_GE (kept, 2);
+
+        auto worst = 0.0f;
+        for (const auto& p : pathPoints (c.path))
+            worst = std::max (worst, distanceFromPolyline (p, simplified));
+        EXPECT_LE (worst, c.tolerance * 1.01f);
+
+        const auto original = pathPoints (c.path), result = pathPoints (simplified);
+        EXPECT_EQ (result.front(), original.front());
+        EXPECT_EQ (result.back(), original.back());
+    }
+}
+
+TEST (StrokeSimplification, TurningBackKeepsTheFarthestPoint)
+{
+    juce::Path path; // out along a line and part of the way back
+    path.startNewSubPath (0.0f, 0.0f);
+    for (int i = 1; i <= 100; ++i)
+        path.lineTo ((float) i * 0.1f, 0.0f);
+    for (int i = 99; i >= 50; --i)
+        path.lineTo ((float) i * 0.1f, 0.0f);
+
+    juce::Path simplified;
+    simplifyForStroke (path, simplified, 0.25f, 0.25f);
+    EXPECT_NEAR (simplified.getBounds().getRight(), 10.0f, 0.25f);
+    EXPECT_EQ (pathPoints (simplified).back(), (juce::Point<float> (5.0f, 0.0f)));
+}
+
+TEST (StrokeSimplification, DotsCloserThanTheirToleranceAreDrawnOnce)
+{
+    TransferPoints points;
+    for (int i = 0; i < 100; ++i)
+        points.push_back ({-0.5 + 0.00001 * i, 0.0}); // a hundred dots within a third of a pixel
+    points.push_back ({0.5, 0.0});
+
+    juce::Path dots, simplified;
+    buildTransferPath (dots, points, defaultPlot, true);
+    simplifyForStroke (dots, simplified, 0.25f, 0.5f);
+    EXPECT_EQ (countSubPaths (simplified), 2);
+    EXPECT_NEAR (simplified.getBounds().getWidth(), 336.01f, 0.01f);
+
+    juce::Path curve; // curves are copied as they are
+    curve.startNewSubPath (0.0f, 0.0f);
+    curve.quadraticTo (5.0f, 5.0f, 10.0f, 0.0f);
+    simplifyForStroke (curve, simplified, 0.25f, 0.25f);
+    EXPECT_EQ (simplified, curve);
 }

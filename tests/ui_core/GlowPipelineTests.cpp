@@ -253,8 +253,7 @@ TEST (GlowReport, WritesTheAveragesEvery120Frames)
 {
     std::ostringstream out;
     GlowReport report (out);
-
-    for (int frame = 0; frame < 119; ++frame)
+    const auto frame = [&]
     {
         report.add (GlowReport::decay, 0.1);
         report.add (GlowReport::traceRender, 0.5);
@@ -262,16 +261,13 @@ TEST (GlowReport, WritesTheAveragesEvery120Frames)
         report.add (GlowReport::blur, 0.25);
         report.add (GlowReport::composite, 1.1);
         report.frameCompleted();
-    }
+    };
 
+    for (int i = 0; i < 119; ++i)
+        frame();
     EXPECT_TRUE (out.str().empty());
-    report.add (GlowReport::decay, 0.1);
-    report.add (GlowReport::traceRender, 0.5);
-    report.add (GlowReport::accumulate, 0.05);
-    report.add (GlowReport::blur, 0.25);
-    report.add (GlowReport::composite, 1.1);
-    report.frameCompleted();
 
+    frame();
     EXPECT_EQ (out.str(), "=== Glow paint phase breakdown (avg/frame over 120 frames) ===\n"
                           "    0.100 ms    5.0%  decay\n"
                           "    0.500 ms   25.0%  trace render\n"

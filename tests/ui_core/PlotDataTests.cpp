@@ -96,31 +96,24 @@ TEST (LiveTransferPoints, NewestPairsWithoutLatency)
     }
 }
 
-TEST (LiveTransferPoints, WholeSampleLatenciesPairYWithAnEarlierX)
+TEST (LiveTransferPoints, LatenciesPairYWithAnEarlierX)
 {
-    // Y[n] is shown against X[n - latencyX + latencyY].
+    // Y[n] is shown against X[n - latencyX + latencyY]; fractional latencies mix neighbours (latency X 0.5:
+    // each Y[k + 1] against the mean of X[k] and X[k + 1]). The newest Y shown is delayed by latency Y.
     const IndexedCapture capture;
-    const auto points =
-        buildLiveTransferPoints (capture.x, capture.y, SignalAlignment::from (3.0, 1.0, 0, 0));
+    const std::pair<double, double> latencies[] = {{3.0, 1.0}, {0.5, 0.0}, {0.0, 2.5}, {7.25, 7.25}};
 
-    ASSERT_EQ ((int) points.size(), liveTransferPointCount);
-    for (const auto& p : points)
-        EXPECT_NEAR (capture.indexOfX (p.x), capture.indexOfY (p.y) - 2.0, 1.0e-6);
+    for (const auto& [latencyX, latencyY] : latencies)
+    {
+        SCOPED_TRACE (testing::Message() << "latencies " << latencyX << ", " << latencyY);
+        const auto points =
+            buildLiveTransferPoints (capture.x, capture.y, SignalAlignment::from (latencyX, latencyY, 0, 0));
 
-    EXPECT_NEAR (capture.indexOfY (points.back().y), ringPairs - 2, 1.0e-6) << "Y is delayed by one sample";
-}
-
-TEST (LiveTransferPoints, HalfSampleLatencyAveragesNeighbours)
-{
-    // Latency X 0.5: each Y[k + 1] against the mean of X[k] and X[k + 1].
-    const IndexedCapture capture;
-    const auto points =
-        buildLiveTransferPoints (capture.x, capture.y, SignalAlignment::from (0.5, 0.0, 0, 0));
-
-    ASSERT_EQ ((int) points.size(), liveTransferPointCount);
-    for (const auto& p : points)
-        EXPECT_NEAR (capture.indexOfX (p.x), capture.indexOfY (p.y) - 0.5, 1.0e-6);
-    EXPECT_NEAR (capture.indexOfY (points.back().y), ringPairs - 1, 1.0e-6);
+        ASSERT_EQ ((int) points.size(), liveTransferPointCount);
+        for (const auto& p : points)
+            ASSERT_NEAR (capture.indexOfX (p.x) - capture.indexOfY (p.y), latencyY - latencyX, 1.0e-6);
+        EXPECT_NEAR (capture.indexOfY (points.back().y), ringPairs - 1 - latencyY, 1.0e-6);
+    }
 }
 
 TEST (LiveTransferPoints, GainsScaleAndClampToTheUnitRange)

@@ -1,3 +1,4 @@
+#include "MessageLoop.h"
 #include "ThemeFixture.h"
 #include "VisualizerTestSupport.h"
 #include "WidgetTestSupport.h"
@@ -22,20 +23,6 @@ public:
     int frames = 0;
 };
 
-/** Lets the message loop run until the condition holds; false if it never did within ten seconds. */
-template <typename Condition>
-bool waitFor (Condition condition)
-{
-    const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > giveUp)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return true;
-}
-
 using VisualizerWindow = DefaultTheme;
 } // namespace
 
@@ -48,12 +35,12 @@ TEST_F (VisualizerWindow, PaintRequestsAreServedOnTheVerticalBlank)
     style.glowEnabled = false;
     plot.setStyle (style);
     window.show (plot, {0, 0, 320, 240});
-    ASSERT_TRUE (waitFor ([&] { return ! plot.isPaintPending() && plot.frames > 0; }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! plot.isPaintPending() && plot.frames > 0; }));
 
     const auto before = plot.frames;
     plot.setPoints (diagonal());
     EXPECT_TRUE (plot.isPaintPending());
-    EXPECT_TRUE (waitFor ([&] { return plot.frames > before; })) << "the vertical blank brought a frame";
+    EXPECT_TRUE (pumpUntil ([&] { return plot.frames > before; })) << "the vertical blank brought a frame";
     EXPECT_FALSE (plot.isPaintPending());
 }
 
@@ -67,7 +54,7 @@ TEST_F (VisualizerWindow, GlowKeepsFramesComingUntilItsCountdownEnds)
 
     plot.setTimeTraces (sineTrace (2048, 4), sineTrace (2048, 4, 0.5f));
     const auto start = plot.frames;
-    EXPECT_TRUE (waitFor ([&] { return plot.getPrimaryGlow().framesRemaining == 0; }))
+    EXPECT_TRUE (pumpUntil ([&] { return plot.getPrimaryGlow().framesRemaining == 0; }))
         << "frames came by themselves until the glow had faded";
     EXPECT_GE (plot.frames - start, GlowLayer::framesAfterChange);
     EXPECT_TRUE (plot.getPrimaryGlow().phosphor.isValid());

@@ -18,17 +18,21 @@ namespace
         return {bitmap.data, width, height, bitmap.lineStride};
     }
 
+    /** Makes the image at least width x height, keeping it (and its pixels) when it already is. */
+    juce::Image& grownToAtLeast (juce::Image& image, int width, int height)
+    {
+        if (! image.isValid() || image.getWidth() < width || image.getHeight() < height)
+            image = juce::Image (juce::Image::ARGB, juce::jmax (width, image.getWidth()),
+                                 juce::jmax (height, image.getHeight()), false, juce::SoftwareImageType());
+
+        return image;
+    }
+
     /** The calling thread's image for rendering traces at half resolution; it grows and is never shrunk. */
     juce::Image& scratchImage (int width, int height)
     {
         thread_local juce::Image scratch;
-
-        if (! scratch.isValid() || scratch.getWidth() < width || scratch.getHeight() < height)
-            scratch =
-                juce::Image (juce::Image::ARGB, juce::jmax (width, scratch.getWidth()),
-                             juce::jmax (height, scratch.getHeight()), false, juce::SoftwareImageType());
-
-        return scratch;
+        return grownToAtLeast (scratch, width, height);
     }
 
     /** Strokes a path in component coordinates into a half-resolution image of the region. */
@@ -85,18 +89,12 @@ namespace
         clock = accumulated;
     }
 
-    /** The calling thread's image for the phosphor stretched to display pixels; it grows and is never shrunk.
-     */
+    /** The calling thread's image for the phosphor stretched to display pixels; it grows and is never
+        shrunk. */
     juce::Image& stretchedImage (int width, int height)
     {
         thread_local juce::Image stretched;
-
-        if (! stretched.isValid() || stretched.getWidth() < width || stretched.getHeight() < height)
-            stretched =
-                juce::Image (juce::Image::ARGB, juce::jmax (width, stretched.getWidth()),
-                             juce::jmax (height, stretched.getHeight()), false, juce::SoftwareImageType());
-
-        return stretched;
+        return grownToAtLeast (stretched, width, height);
     }
 
     /** Draws the phosphor stretched over its region with bilinear interpolation, fully opaque.

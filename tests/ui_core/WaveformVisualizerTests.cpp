@@ -2,6 +2,8 @@
 #include "VisualizerTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "ui_core/visualizer/GlowReport.h"
+#include "ui_core/visualizer/PlotBackground.h"
+#include "ui_core/visualizer/PlotOverlays.h"
 
 #include <gtest/gtest.h>
 
@@ -312,6 +314,40 @@ TEST_F (Visualizer, BackgroundAndOverlaysComeFromTheirCaches)
     EXPECT_EQ (plot->getBackgroundCache().getScale(), 2.0f);
     paintFrame (*plot, 2.005f);
     EXPECT_EQ (plot->getBackgroundCache().getRenderCount(), 4);
+}
+
+TEST_F (Visualizer, CachedLayersDrawWhatDirectDrawingDraws)
+{
+    // The background is drawn from its cache, its opaque middle from an opaque copy, the overlays from
+    // theirs except where they are known to be clear: together the same picture as drawing it all anew.
+    setGlow (false);
+
+    for (const auto scale : {1.0f, 2.0f, 1.5f})
+    {
+        SCOPED_TRACE (testing::Message() << "scale " << scale);
+        const auto cached = paintFrame (*plot, scale);
+
+        juce::Image direct (juce::Image::ARGB, cached.getWidth(), cached.getHeight(), true,
+                            juce::SoftwareImageType());
+        {
+            juce::Graphics g (direct);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            drawPlotBackground (g, plot->getStyle(), plot->getPlotBounds(), WaveformVisualizer::gridSpacing,
+                                plot->getGridStrength());
+            drawPlotOverlays (g, plot->getStyle(), plot->getPlotBounds(), plot->getLocalBounds().toFloat());
+        }
+
+        const auto tolerance = scale == 1.5f ? 12 : 2; // a fractional scale resamples the cache
+        int differing = 0;
+        for (int y = 0; y < direct.getHeight(); ++y)
+            for (int x = 0; x < direct.getWidth(); ++x)
+                differing +=
+                    widget_test::sameColour (cached.getPixelAt (x, y), direct.getPixelAt (x, y), tolerance)
+                        ? 0
+                        : 1;
+
+        EXPECT_EQ (differing, 0);
+    }
 }
 
 TEST_F (Visualizer, HighScaleFramesMatchTheLayout)

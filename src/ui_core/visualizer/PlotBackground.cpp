@@ -60,6 +60,23 @@ void drawPlotBackground (juce::Graphics& g, const VisualizerStyle& style, const 
         drawGrid (g, style, bounds, gridSpacing, gridStrength);
 }
 
+juce::Rectangle<int> opaqueBackgroundArea (const VisualizerStyle& style, const PlotBounds& bounds)
+{
+    if (! style.background.isOpaque())
+        return {};
+
+    const auto corner = juce::jmax (style.cornerRadius, 0.0f);
+    const auto& outer = bounds.outer;
+    const auto left = (int) std::ceil (outer.getX()), right = (int) std::floor (outer.getRight());
+    const auto top = (int) std::ceil (outer.getY() + corner),
+               bottom = (int) std::floor (outer.getBottom() - corner);
+
+    if (right <= left || bottom <= top)
+        return {};
+
+    return juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom);
+}
+
 void drawGrid (juce::Graphics& g, const VisualizerStyle& style, const PlotBounds& bounds, double spacing,
                float strength)
 {

@@ -21,6 +21,10 @@ std::vector<GridLine> gridLines (const VisualizerStyle& style, double spacing, f
 void drawPlotBackground (juce::Graphics& g, const VisualizerStyle& style, const PlotBounds& bounds,
                          double gridSpacing, float gridStrength);
 
+/** The largest whole-pixel rectangle that the background covers with opaque colour (empty when the
+    background colour is not opaque): the outer rectangle without the rows its rounded corners cut. */
+juce::Rectangle<int> opaqueBackgroundArea (const VisualizerStyle& style, const PlotBounds& bounds);
+
 /** The grid alone: one-pixel vertical lines, then horizontal ones, then the outline of the outer
     rectangle, clipped to its rounded shape. */
 void drawGrid (juce::Graphics& g, const VisualizerStyle& style, const PlotBounds& bounds, double spacing,

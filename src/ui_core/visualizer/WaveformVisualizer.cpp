@@ -129,7 +129,8 @@ void WaveformVisualizer::paint (juce::Graphics& g)
 
     backgroundCache.draw (g, width, height,
                           [this] (juce::Graphics& layer)
-                          { drawPlotBackground (layer, style, bounds, gridSpacing, gridAlphaScale); });
+                          { drawPlotBackground (layer, style, bounds, gridSpacing, gridAlphaScale); },
+                          {{}, opaqueBackgroundArea (style, bounds)});
 
     if (timeMode)
         paintTimeScope (g, deadline);
@@ -137,11 +138,10 @@ void WaveformVisualizer::paint (juce::Graphics& g)
         paintTransferPlot (g, deadline);
 
     if (hasPlotOverlays (style))
-        overlayCache.draw (
-            g, width, height,
-            [this] (juce::Graphics& layer)
-            { drawPlotOverlays (layer, style, bounds, getLocalBounds().toFloat()); },
-            overlayFreeArea (style, bounds));
+        overlayCache.draw (g, width, height,
+                           [this] (juce::Graphics& layer)
+                           { drawPlotOverlays (layer, style, bounds, getLocalBounds().toFloat()); },
+                           {overlayFreeArea (style, bounds), {}});
 
     if (style.glowEnabled && (primaryGlow.framesRemaining > 0 || secondaryGlow.framesRemaining > 0))
         requestPaint();

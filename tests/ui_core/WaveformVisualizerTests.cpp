@@ -4,6 +4,7 @@
 #include "ui_core/visualizer/GlowReport.h"
 #include "ui_core/visualizer/PlotBackground.h"
 #include "ui_core/visualizer/PlotOverlays.h"
+#include "ui_core/visualizer/TracePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -434,17 +435,35 @@ TEST_F (Visualizer, TimeScopeDrawsInputOverOutput)
 
 TEST_F (Visualizer, GlowSpreadsAroundTheTrace)
 {
-    plot->setPoints (diagonal());
-    for (int i = 0; i < 10; ++i)
-        frame();
-
-    const auto withGlow = frame();
-    setGlow (false);
-    const auto withoutGlow = frame();
+    // After a few frames the phosphor holds the trace, blurred: it lights far more pixels than the line.
+    // The frames are drawn with a deadline far ahead, so a slow machine cannot skip the trace.
+    const auto style = makeVisualizerStyle();
+    GlowLayer layer;
+    layer.refresh (style, GlowLayer::Trace::primary);
+    juce::Path path;
+    buildTransferPath (path, diagonal(), plot->getPlotBounds().plot, false);
 
     const auto lit = [] (const juce::Image& image)
-    { return countPixels (image, [] (juce::Colour c) { return c.getRed() > 60; }); };
-    EXPECT_GT (lit (withGlow), 2 * lit (withoutGlow));
+    { return countPixels (image, [] (juce::Colour c) { return c.getAlpha() > 60; }); };
+
+    juce::Image glow (juce::Image::ARGB, 160, 120, true, juce::SoftwareImageType());
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        glow.clear (glow.getBounds());
+        juce::Graphics g (glow);
+        drawGlow (layer, g, path, plot->getPlotBounds().plot, false,
+                  juce::Time::getMillisecondCounterHiRes() + 1.0e6);
+    }
+
+    juce::Image line (juce::Image::ARGB, 160, 120, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (line);
+        strokeTrace (g, path, style.traceColour, style.traceThickness);
+    }
+
+    EXPECT_GT (lit (glow), 2 * lit (line));
+    EXPECT_TRUE (widget_test::sameColour (glow.getPixelAt (80, 60).withAlpha (1.0f), style.traceColour, 40))
+        << "the glow has the trace's colour";
 }
 
 TEST_F (Visualizer, BadDataDrawsTheBackgroundAndNothingElse)

@@ -223,8 +223,9 @@ void resamplePhase (benchmark::State& state)
     }
 }
 
-/** The trace render step: clear the scratch area and stroke the path at half scale. */
-void traceRenderPhase (benchmark::State& state, Scene scene)
+/** The trace render step: clear the scratch area and stroke the path at half scale, simplified as the
+    pipeline does it or, for comparison, every point as built. */
+void traceRenderPhase (benchmark::State& state, Scene scene, bool simplified)
 {
     const auto bounds = ui_core::computePlotBounds (ui_core::makeVisualizerStyle(), plotWidth, plotHeight);
     juce::Path path;
@@ -243,9 +244,17 @@ void traceRenderPhase (benchmark::State& state, Scene scene)
         scratch.clear (scratch.getBounds());
         juce::Graphics g (scratch);
         g.addTransform (juce::AffineTransform::translation (-region.getX(), -region.getY()).scaled (0.5f));
-        g.setColour (juce::Colours::red);
-        g.strokePath (
-            path, juce::PathStrokeType (2.75f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+        if (simplified)
+        {
+            ui_core::strokeTrace (g, path, juce::Colours::red, 2.75f);
+        }
+        else
+        {
+            g.setColour (juce::Colours::red);
+            g.strokePath (path, juce::PathStrokeType (2.75f, juce::PathStrokeType::curved,
+                                                      juce::PathStrokeType::rounded));
+        }
     }
 }
 
@@ -341,13 +350,24 @@ void registerBenchmarks()
         ->Unit (benchmark::kMicrosecond);
     benchmark::RegisterBenchmark ("phase/blur", blurPhase)->Unit (benchmark::kMicrosecond);
     benchmark::RegisterBenchmark ("phase/blur/reference", blurPhaseReference)->Unit (benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark ("phase/trace_render/transfer_live", traceRenderPhase, Scene::transferLive)
-        ->Unit (benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark ("phase/trace_render/transfer_frozen", traceRenderPhase,
-                                  Scene::transferFrozen)
-        ->Unit (benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark ("phase/trace_render/scope_8k", traceRenderPhase, Scene::scope8k)
-        ->Unit (benchmark::kMicrosecond);
+    struct TraceRender
+    {
+        const char* name;
+        Scene scene;
+    };
+
+    for (const auto& t : {TraceRender{"phase/trace_render/transfer_live", Scene::transferLive},
+                          TraceRender{"phase/trace_render/transfer_scatter", Scene::transferScatter},
+                          TraceRender{"phase/trace_render/transfer_frozen", Scene::transferFrozen},
+                          TraceRender{"phase/trace_render/scope_8k", Scene::scope8k}})
+    {
+        benchmark::RegisterBenchmark (t.name, traceRenderPhase, t.scene, true)
+            ->Unit (benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark ((std::string (t.name) + "/every_point").c_str(), traceRenderPhase,
+                                      t.scene, false)
+            ->Unit (benchmark::kMicrosecond);
+    }
+
     benchmark::RegisterBenchmark ("phase/resample", resamplePhase<false>)->Unit (benchmark::kMicrosecond);
     benchmark::RegisterBenchmark ("phase/resample/reference", resamplePhase<true>)
         ->Unit (benchmark::kMicrosecond);

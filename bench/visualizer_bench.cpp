@@ -1,8 +1,10 @@
 // The plot's frame cost: full paints of the default window's plot (700 x 482, plot 672 x 470) into a
-// software image, and the glow pipeline's phases on their own beside the plain loops they must equal.
-// A summary after the table gives the ratios and the pipeline's own per-phase report.
+// software image, the glow pipeline's phases on their own beside the plain loops they must equal, and
+// the data builders of the editor's timer. A summary after the table gives the ratios and the
+// pipeline's own per-phase report.
 #include "ui_core/visualizer/GlowKernels.h"
 #include "ui_core/visualizer/GlowReport.h"
+#include "ui_core/visualizer/PlotData.h"
 #include "ui_core/visualizer/PlotGeometry.h"
 #include "ui_core/visualizer/TracePaths.h"
 #include "ui_core/visualizer/WaveformVisualizer.h"
@@ -281,6 +283,41 @@ void stretchedDrawPhase (benchmark::State& state)
 }
 
 //==============================================================================
+// The builders the editor's 50 ms timer runs on the newest 131072 captured pairs.
+
+struct Capture
+{
+    explicit Capture (bool silentSidechain)
+    {
+        for (int i = 0; i < 131072; ++i)
+        {
+            x.push_back (silentSidechain ? 0.0 : sineAt (i));
+            y.push_back (std::tanh (3.0 * sineAt (i)));
+        }
+    }
+
+    std::vector<double> x, y;
+};
+
+void livePointsBuilder (benchmark::State& state)
+{
+    const Capture capture (false);
+    const auto alignment = ui_core::SignalAlignment::from (12.5, 3.0, -6.0, 0.0);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (ui_core::buildLiveTransferPoints (capture.x, capture.y, alignment));
+}
+
+void timeTracesBuilder (benchmark::State& state, bool silentSidechain)
+{
+    const Capture capture (silentSidechain);
+    const auto alignment = ui_core::SignalAlignment::from (12.5, 3.0, -6.0, 0.0);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (ui_core::buildTimeTraces (capture.x, capture.y, alignment, 8192));
+}
+
+//==============================================================================
 /** Prints the table as usual, then the ratios and the pipeline's own reports. */
 class SummaryReporter : public benchmark::ConsoleReporter
 {
@@ -338,6 +375,12 @@ void registerBenchmarks()
         benchmark::RegisterBenchmark (p.name, fullPaint, std::string (p.name), p.scene, p.glow)
             ->Unit (benchmark::kMillisecond)
             ->MinTime (2.0);
+
+    benchmark::RegisterBenchmark ("data/live_points", livePointsBuilder)->Unit (benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark ("data/time_traces_8k", timeTracesBuilder, false)
+        ->Unit (benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark ("data/time_traces_8k/silent_sidechain", timeTracesBuilder, true)
+        ->Unit (benchmark::kMicrosecond);
 
     benchmark::RegisterBenchmark ("phase/decay", decayPhase<&ui_core::decayPixels>)
         ->Unit (benchmark::kMicrosecond);

@@ -1,3 +1,4 @@
+#include "MessageLoop.h"
 #include "ProcessorTestSupport.h"
 #include "estimation/TransferFunctionEstimate.h"
 #include "processor/Parameters.h"
@@ -14,22 +15,6 @@ using namespace processor_test;
 namespace
 {
 constexpr int capacity = CaptureRing::capacity;
-
-// Pumps the message loop until the condition holds or two minutes have passed.
-bool pumpUntil (const std::function<bool()>& condition)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 120000;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-
-    return true;
-}
 
 void pumpFor (int milliseconds)
 {

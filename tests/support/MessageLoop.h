@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+/** Runs the message loop until the condition holds; false if it still does not after two minutes, a bound
+    that only a broken program reaches. */
+inline bool pumpUntil (const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+
+    return true;
+}

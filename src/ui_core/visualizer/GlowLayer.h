@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui_core/visualizer/VisualizerStyle.h"
+
+namespace ui_core
+{
+/** The glow of one trace: a persistent half-resolution "phosphor" image that fades every frame, takes in
+    the newest trace, spreads by blurring and is drawn stretched over the plot, like the afterglow of an
+    oscilloscope's beam.
+*/
+struct GlowLayer
+{
+    /** Which of the style's traces a layer draws. */
+    enum class Trace
+    {
+        primary,  // the transfer plot and the scope's X trace
+        secondary // the scope's Y trace
+    };
+
+    /** Frames the plot keeps repainting after new data, so the afterglow can fade. */
+    static constexpr int framesAfterChange = 30;
+
+    /** The largest phosphor side in pixels (half the plot's size in component pixels); a larger plot
+        draws its traces without glow. */
+    static constexpr int maxPhosphorSide = 4096;
+
+    juce::Colour colour;
+    float thickness = 0.0f; // trace width in component pixels
+    float intensity = 0.0f;
+    float spread = 0.0f,
+          spreadScale = 0.0f; // the margin around the plot is thickness * (1 + spread * spreadScale)
+    float alphaFactor = 1.0f;
+
+    juce::Image phosphor;          // null until the first glow frame
+    juce::Rectangle<float> region; // the component area the phosphor covers
+    int framesRemaining = 0;
+
+    /** Takes the colour, widths and glow settings of its trace from the style; a new width or spread
+        restarts the repaint countdown. */
+    void refresh (const VisualizerStyle& style, Trace trace);
+
+    /** Forgets the phosphor image and its region; the next frame starts a new one. */
+    void dropImage();
+};
+
+/** Draws a path through the layer's glow pipeline: fade the phosphor, add the path (unless `degraded` or
+    the high-resolution millisecond clock has reached `deadlineMs`), blur, and composite it stretched over
+    the plot with its margin. The caller strokes the sharp core line on top. A new plot position or size
+    restarts the phosphor with a single stroke of the path. An empty path or region draws nothing. */
+void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> plotBounds,
+               bool degraded, double deadlineMs);
+} // namespace ui_core

@@ -1,0 +1,245 @@
+#include "ui_core/visualizer/WaveformVisualizer.h"
+
+#include "ui_core/visualizer/PlotBackground.h"
+#include "ui_core/visualizer/PlotOverlays.h"
+#include "ui_core/visualizer/TracePaths.h"
+
+namespace ui_core
+{
+namespace
+{
+    double now() noexcept
+    {
+        return juce::Time::getMillisecondCounterHiRes();
+    }
+
+    void strokeLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
+    {
+        g.setColour (colour);
+        g.strokePath (
+            path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+} // namespace
+
+WaveformVisualizer::WaveformVisualizer()
+{
+    setOpaque (false);
+    updateBounds();
+}
+
+WaveformVisualizer::~WaveformVisualizer() = default;
+
+void WaveformVisualizer::setStyle (const VisualizerStyle& newStyle)
+{
+    if (newStyle == style)
+        return;
+
+    style = newStyle;
+    updateBounds();
+    invalidateCaches();
+    restartGlowCountdown();
+    requestPaint();
+}
+
+void WaveformVisualizer::setPoints (TransferPoints newPoints)
+{
+    points = std::move (newPoints);
+    pointsMode = true;
+    timeMode = false;
+    restartGlowCountdown();
+    requestPaint();
+}
+
+void WaveformVisualizer::setTimeTraces (std::vector<float> x, std::vector<float> y)
+{
+    timeX = std::move (x);
+    timeY = std::move (y);
+    timeMode = true;
+    restartGlowCountdown();
+    requestPaint();
+}
+
+void WaveformVisualizer::clearTimeTraces()
+{
+    timeX.clear();
+    timeY.clear();
+    tracePath.clear();
+    secondaryPath.clear();
+    timeMode = false;
+    restartGlowCountdown();
+    requestPaint();
+}
+
+void WaveformVisualizer::setScatter (bool shouldScatter)
+{
+    if (shouldScatter == scatter)
+        return;
+
+    scatter = shouldScatter;
+    primaryGlow.dropImage();
+    secondaryGlow.dropImage();
+    restartGlowCountdown();
+    requestPaint();
+}
+
+void WaveformVisualizer::setGridStrength (float strength)
+{
+    if (strength == gridAlphaScale)
+        return;
+
+    gridAlphaScale = strength;
+    backgroundCache.invalidate();
+    repaint();
+}
+
+void WaveformVisualizer::requestPaint()
+{
+    paintPending = true;
+
+    if (vBlank == nullptr)
+        vBlank = std::make_unique<juce::VBlankAttachment> (this, [this] { handleVerticalBlank (now()); });
+}
+
+void WaveformVisualizer::handleVerticalBlank (double nowMs)
+{
+    if (! paintPending || nowMs - lastRepaintMs < minRepaintIntervalMs)
+        return;
+
+    lastRepaintMs = nowMs;
+    paintPending = false;
+    repaint();
+}
+
+void WaveformVisualizer::updateBounds()
+{
+    bounds = computePlotBounds (style, (float) getWidth(), (float) getHeight());
+}
+
+void WaveformVisualizer::invalidateCaches()
+{
+    backgroundCache.invalidate();
+    overlayCache.invalidate();
+}
+
+void WaveformVisualizer::restartGlowCountdown()
+{
+    primaryGlow.framesRemaining = GlowLayer::framesAfterChange;
+    secondaryGlow.framesRemaining = GlowLayer::framesAfterChange;
+}
+
+void WaveformVisualizer::paint (juce::Graphics& g)
+{
+    const auto start = now();
+    const auto deadline = start + PaintBudget::frameBudgetMs;
+    const auto width = getWidth(), height = getHeight();
+
+    backgroundCache.draw (g, width, height,
+                          [this] (juce::Graphics& layer)
+                          { drawPlotBackground (layer, style, bounds, gridSpacing, gridAlphaScale); });
+
+    if (timeMode)
+        paintTimeScope (g, deadline);
+    else if (pointsMode)
+        paintTransferPlot (g, deadline);
+
+    if (hasPlotOverlays (style))
+        overlayCache.draw (
+            g, width, height,
+            [this] (juce::Graphics& layer)
+            { drawPlotOverlays (layer, style, bounds, getLocalBounds().toFloat()); },
+            overlayFreeArea (style, bounds));
+
+    if (style.glowEnabled && (primaryGlow.framesRemaining > 0 || secondaryGlow.framesRemaining > 0))
+        requestPaint();
+
+    budget.frameFinished (now() - start);
+}
+
+void WaveformVisualizer::paintTransferPlot (juce::Graphics& g, double deadline)
+{
+    buildTransferPath (tracePath, points, bounds.plot, scatter);
+    drawTrace (g, tracePath, primaryGlow, GlowLayer::Trace::primary, deadline);
+}
+
+void WaveformVisualizer::paintTimeScope (juce::Graphics& g, double deadline)
+{
+    tracePath.clear();
+    secondaryPath.clear();
+
+    if (timeX.size() < 2 || timeX.size() != timeY.size())
+        return;
+
+    // Y first, so the device's input X lies on top of its output.
+    buildScopePath (secondaryPath, timeY, bounds.plot);
+    buildScopePath (tracePath, timeX, bounds.plot);
+    drawTrace (g, secondaryPath, secondaryGlow, GlowLayer::Trace::secondary, deadline);
+    drawTrace (g, tracePath, primaryGlow, GlowLayer::Trace::primary, deadline);
+}
+
+void WaveformVisualizer::drawTrace (juce::Graphics& g, const juce::Path& path, GlowLayer& layer,
+                                    GlowLayer::Trace trace, double deadline)
+{
+    if (path.isEmpty())
+        return;
+
+    const auto primary = trace == GlowLayer::Trace::primary;
+
+    if (! style.glowEnabled)
+    {
+        strokeLine (g, path,
+                    primary ? style.traceColour
+                            : withAlphaRounded (style.secondaryColour, style.secondaryAlpha),
+                    primary ? style.traceThickness : style.secondaryThickness);
+        return;
+    }
+
+    layer.refresh (style, trace);
+    drawGlow (layer, g, path, bounds.plot, budget.isDegraded(), deadline);
+    strokeLine (g, path,
+                primary ? style.coreColour
+                        : withAlphaRounded (style.secondaryCoreColour, style.secondaryAlpha),
+                primary ? style.coreThickness : style.secondaryThickness);
+}
+
+void WaveformVisualizer::resized()
+{
+    updateBounds();
+    invalidateCaches();
+}
+
+void WaveformVisualizer::forwardMouse (const juce::MouseEvent& e, const char* handlerName)
+{
+    if (onMouseEvent)
+        onMouseEvent (e, handlerName);
+}
+
+void WaveformVisualizer::mouseMove (const juce::MouseEvent& e)
+{
+    forwardMouse (e, "mouseMove");
+}
+
+void WaveformVisualizer::mouseExit (const juce::MouseEvent& e)
+{
+    forwardMouse (e, "mouseExit");
+}
+
+void WaveformVisualizer::mouseDown (const juce::MouseEvent& e)
+{
+    forwardMouse (e, "mouseDown");
+}
+
+void WaveformVisualizer::mouseDrag (const juce::MouseEvent& e)
+{
+    forwardMouse (e, "mouseDrag");
+}
+
+void WaveformVisualizer::mouseUp (const juce::MouseEvent& e)
+{
+    forwardMouse (e, "mouseUp");
+}
+
+void WaveformVisualizer::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    forwardMouse (e, "mouseDoubleClick");
+}
+} // namespace ui_core

@@ -1,0 +1,58 @@
+#include "EditorHarness.h"
+
+#include "processor/Parameters.h"
+
+#include <gtest/gtest.h>
+
+using editor_test::EditorHarness;
+
+// A window may be closed at any moment; work that was started for it must then find nothing to reach.
+
+TEST (EditorLifetime, ClosedWhileAFitRuns)
+{
+    EditorHarness harness;
+    harness.play (CaptureRing::capacity);
+    harness.fits.held = true;
+    harness.click ("freeze");
+    ASSERT_TRUE (EditorHarness::waitFor ([&harness] { return harness.fits.started == 1; }));
+
+    harness.closeEditor();
+    harness.fits.held = false;
+
+    // The fit completes and announces its table to a window that is gone.
+    ASSERT_TRUE (EditorHarness::waitFor ([&harness] { return ! harness.processor.isRefitBusy(); }));
+    user_input::settle (20);
+    EXPECT_TRUE (harness.processor.hasRawBins);
+    EXPECT_EQ (harness.processor.onTransferFunctionChanged, nullptr);
+}
+
+TEST (EditorLifetime, ClosedWhileAPostedCallbackIsPending)
+{
+    EditorHarness harness;
+    harness.play (CaptureRing::capacity);
+    harness.click ("freeze");
+    ASSERT_TRUE (EditorHarness::waitFor (
+        [&harness] { return harness.fits.finished == 1 && ! harness.processor.isRefitBusy(); }));
+
+    // Both post work for the window: the table announcement and the time-window update.
+    harness.processor.writeSmoothedBinsToTransferFunction (harness.processor.rawBins);
+    harness.setParameter (params::visualizationMode, 1.0f);
+    harness.closeEditor();
+
+    user_input::settle (50);
+    EXPECT_EQ (harness.processor.onTransferFunctionChanged, nullptr);
+}
+
+TEST (EditorLifetime, ClosedWhileTheContextMenuIsOpen)
+{
+    EditorHarness harness;
+    harness.editor->showVisualizerContextMenu();
+    ASSERT_TRUE (EditorHarness::waitFor (
+        [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+
+    harness.closeEditor();
+
+    // The menu goes with the window, and its result (none) reaches nothing.
+    EXPECT_TRUE (EditorHarness::waitFor (
+        [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+}

@@ -1,5 +1,6 @@
 // What the open plug-in window costs: opening it, one timer tick while streaming, and a whole frame at the
 // initial size with the glow. The window is painted in software into an image, as the renderer does it.
+#include "TemporaryConfigHome.h"
 #include "editor/PluginProcessorEditor.h"
 #include "settings/ThemeSettingsFile.h"
 #include "ui_core/tokens/ThemeSettings.h"
@@ -7,27 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
-/** Keeps the plug-in's per-user folders and settings out of the user's configuration. */
-class TemporaryConfigHome
-{
-public:
-    TemporaryConfigHome()
-    {
-        folder.createDirectory();
-        setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryConfigHome() { folder.deleteRecursively(); }
-
-private:
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getChildFile ("editor-bench-config-" + juce::Uuid().toString());
-};
-
+// The plug-in's per-user folders and settings stay out of the user's configuration.
 const TemporaryConfigHome configHome;
 
 double nowMs()

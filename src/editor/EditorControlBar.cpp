@@ -68,6 +68,7 @@ void shareWidth (juce::Component& a, juce::Component& b)
     a.setSize (width, a.getHeight());
     b.setSize (width, b.getHeight());
 }
+
 /** The display reveals the panel above it while the pointer rests on either of them or a knob of the
     panel is held. */
 void connectDisplayToPanel (ui_core::ValueDisplay& display, juce::Component& panel,
@@ -110,8 +111,9 @@ void PluginProcessorEditor::createTopPanel()
     addAndMakeVisible (*logoButton);
 
     createTransportButtons();
-    createValueDisplays();
+    createScaleControls();
     createLagBoxes();
+    createSmoothingControls();
     createComboBoxes();
     installDisplayCallbacks();
     styleControlBar();
@@ -139,7 +141,7 @@ void PluginProcessorEditor::createTransportButtons()
                              "Save the snapshot and reuse the cloned distortion in other effects.");
 }
 
-void PluginProcessorEditor::createValueDisplays()
+void PluginProcessorEditor::createScaleControls()
 {
     scaleDisplay = std::make_unique<ui_core::ScaleDisplay> (parameters, params::scaleX, params::scaleY);
     scaleDisplay->setComponentID ("scaleDisplay");
@@ -151,7 +153,10 @@ void PluginProcessorEditor::createValueDisplays()
     scalePanel->setComponentID ("scalePanel");
     scalePanel->setAlwaysOnTop (true);
     addChildComponent (*scalePanel);
+}
 
+void PluginProcessorEditor::createSmoothingControls()
+{
     smoothingDisplay = std::make_unique<ui_core::SmoothingDisplay> (parameters, params::smoothing);
     smoothingDisplay->setComponentID ("smoothingDisplay");
     smoothingDisplay->setSize (72, barControlHeight);

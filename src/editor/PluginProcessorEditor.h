@@ -109,8 +109,9 @@ private:
     // Construction (EditorControlBar.cpp).
     void createTopPanel();
     void createTransportButtons();
-    void createValueDisplays();
+    void createScaleControls();
     void createLagBoxes();
+    void createSmoothingControls();
     void createComboBoxes();
     void installDisplayCallbacks();
     void createTooltipLineAndWarning();

@@ -4,9 +4,33 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using editor_test::EditorHarness;
 
-// A window may be closed at any moment; work that was started for it must then find nothing to reach.
+// A window may be closed at any moment, and hosts change parameters from their audio thread: work that
+// was started for the window must then find nothing to reach, and nothing may race.
+
+TEST (EditorThreads, ParameterChangesFromTheAudioThreadTakeEffectOnTheNextTick)
+{
+    EditorHarness harness;
+    harness.play (CaptureRing::capacity);
+    harness.click ("freeze");
+    ASSERT_TRUE (EditorHarness::waitFor (
+        [&harness] { return harness.fits.finished == 1 && ! harness.processor.isRefitBusy(); }));
+
+    std::thread automation (
+        [&harness]
+        {
+            harness.setParameter (params::captureAlgorithm, 0.0f);
+            harness.setParameter (params::visualizationMode, 1.0f);
+        });
+    automation.join();
+
+    harness.tick();
+    EXPECT_TRUE (harness.part ("timeWindowBox").isEnabled());
+    EXPECT_TRUE (EditorHarness::waitFor ([&harness] { return harness.fits.finished == 2; }));
+}
 
 TEST (EditorLifetime, ClosedWhileAFitRuns)
 {

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 using editor_test::EditorHarness;
 
 namespace
@@ -109,17 +107,6 @@ TEST (EditorFreezeState, TimeWindowBoxIsEnabledOnlyInTimeMode)
 
     harness.setParameter (params::visualizationMode, 0.0f);
     EXPECT_TRUE (EditorHarness::waitFor ([&timeWindow] { return ! timeWindow.isEnabled(); }));
-}
-
-TEST (EditorFreezeState, ModeChangesFromTheAudioThreadReachTheTimeWindowBoxOnTheNextTick)
-{
-    EditorHarness harness;
-
-    std::thread audio ([&harness] { harness.setParameter (params::visualizationMode, 1.0f); });
-    audio.join();
-
-    harness.tick();
-    EXPECT_TRUE (harness.part ("timeWindowBox").isEnabled());
 }
 
 TEST (SidechainWarning, ShownOnlyWhileStreamingTheTransferPlotWithoutSidechain)

@@ -43,7 +43,8 @@ class GallerySheet
 public:
     GallerySheet();
 
-    void addSection (const juce::String& title, juce::Colour background);
+    /** Starts a section; its heading names the state columns unless the section has none. */
+    void addSection (const juce::String& title, juce::Colour background, bool withStateColumns = true);
     void addStateRow (const juce::String& widgetName, StateFactory make);
     void addShowcaseRow (std::vector<Showcase> items);
 

@@ -7,6 +7,7 @@
 // success, and the exit code is 1 when the file cannot be written, 2 on wrong usage.
 
 #include "GallerySheet.h"
+#include "PlotCatalogue.h"
 #include "WidgetCatalogue.h"
 
 #include "processor/Parameters.h"
@@ -82,6 +83,7 @@ int main (int argc, char** argv)
 
     theme.set (ui_core::ThemeSettings::Values{});
     gallery::addWidgetSection (sheet, "Default theme", host.state);
+    gallery::addPlotSection (sheet, "Plot: a 100 Hz sine through tanh (drive 3), default theme");
 
     theme.set (0.55f, 0.80f, 1.4f, 0.6f, false, 0.4f);
     gallery::addWidgetSection (sheet, "Changed theme: hues 0.55 / 0.80, saturation x1.4 / x0.6", host.state);

@@ -1,6 +1,8 @@
 #include "ui_core/visualizer/GlowKernels.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -20,6 +22,12 @@ namespace
     constexpr uint8_t thirdOf (int sum) noexcept
     {
         return (uint8_t) ((sum * 21846) >> 16);
+    }
+
+    /** a mixed with b by a weight out of 256 for b, rounding down. */
+    constexpr uint8_t mix (int a, int b, int weight) noexcept
+    {
+        return (uint8_t) ((a * (256 - weight) + b * weight) >> 8);
     }
 
     PixelRows packedView (std::vector<uint8_t>& buffer, int width, int height) noexcept
@@ -120,6 +128,62 @@ namespace
                 dst[b] = thirdOf (above[b] + here[b] + below[b]);
         }
     }
+
+    /** Mixes two rows of bytes into `out` with one weight. */
+    void mixRows (const uint8_t* first, const uint8_t* second, uint8_t* out, int bytes, int weight) noexcept
+    {
+        const auto zero = _mm_setzero_si128();
+        const auto w = _mm_set1_epi16 ((short) weight), inverse = _mm_set1_epi16 ((short) (256 - weight));
+        const auto mixHalf = [&] (__m128i a, __m128i c)
+        { return _mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (a, inverse), _mm_mullo_epi16 (c, w)), 8); };
+        int b = 0;
+
+        for (; b + vectorBytes <= bytes; b += vectorBytes)
+        {
+            const auto a = load (first + b), c = load (second + b);
+            store (out + b,
+                   _mm_packus_epi16 (mixHalf (_mm_unpacklo_epi8 (a, zero), _mm_unpacklo_epi8 (c, zero)),
+                                     mixHalf (_mm_unpackhi_epi8 (a, zero), _mm_unpackhi_epi8 (c, zero))));
+        }
+
+        for (; b < bytes; ++b)
+            out[b] = mix (first[b], second[b], weight);
+    }
+
+    /** Two pixels of a row as eight 16-bit channels. */
+    inline __m128i pixelPair (const uint8_t* row, int firstPixel, int secondPixel) noexcept
+    {
+        int32_t a, b;
+        std::memcpy (&a, row + firstPixel * bytesPerPixel, sizeof (a));
+        std::memcpy (&b, row + secondPixel * bytesPerPixel, sizeof (b));
+        return _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 (a), _mm_cvtsi32_si128 (b)),
+                                  _mm_setzero_si128());
+    }
+
+    /** Mixes the columns of a row into a destination row, two destination pixels at a time. */
+    void mixColumns (const uint8_t* row, uint8_t* out, const ResampleTap* taps, const uint16_t* weights,
+                     int count) noexcept
+    {
+        const auto full = _mm_set1_epi16 (256);
+        int i = 0;
+
+        for (; i + 2 <= count; i += 2)
+        {
+            const auto w = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (weights + i * 4));
+            const auto first = pixelPair (row, taps[i].first, taps[i + 1].first);
+            const auto second = pixelPair (row, taps[i].second, taps[i + 1].second);
+            const auto mixed = _mm_srli_epi16 (
+                _mm_add_epi16 (_mm_mullo_epi16 (first, _mm_sub_epi16 (full, w)), _mm_mullo_epi16 (second, w)),
+                8);
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i * bytesPerPixel),
+                              _mm_packus_epi16 (mixed, mixed));
+        }
+
+        for (; i < count; ++i)
+            for (int b = 0; b < bytesPerPixel; ++b)
+                out[i * bytesPerPixel + b] = mix (row[taps[i].first * bytesPerPixel + b],
+                                                  row[taps[i].second * bytesPerPixel + b], taps[i].weight);
+    }
 #endif
 } // namespace
 
@@ -137,6 +201,83 @@ BlurBuffers& BlurBuffers::forThisThread()
 {
     thread_local BlurBuffers buffers;
     return buffers;
+}
+
+ResampleBuffers& ResampleBuffers::forThisThread()
+{
+    thread_local ResampleBuffers buffers;
+    return buffers;
+}
+
+void ResampleBuffers::setColumns (int count, double start, double step, int sourceWidth)
+{
+    computeResampleTaps (columns, count, start, step, sourceWidth);
+
+    if (columnWeights.size() < columns.size() * 4)
+        columnWeights.resize (columns.size() * 4);
+
+    for (size_t i = 0; i < columns.size(); ++i)
+        std::fill_n (columnWeights.begin() + (ptrdiff_t) i * 4, 4, columns[i].weight);
+}
+
+void ResampleBuffers::setRows (int count, double start, double step, int sourceHeight)
+{
+    computeResampleTaps (rows, count, start, step, sourceHeight);
+}
+
+void OccupancyMap::build (PixelRows image)
+{
+    columns = (image.width + cellSize - 1) / cellSize;
+    rows = (image.height + cellSize - 1) / cellSize;
+    cells.assign ((size_t) columns * (size_t) rows, 0);
+
+    for (int y = 0; y < image.height; ++y)
+    {
+        const auto* row = image.row (y);
+        auto* cellRow = cells.data() + (size_t) (y / cellSize) * (size_t) columns;
+
+        for (int cx = 0; cx < columns; ++cx)
+        {
+            const auto first = cx * cellSize * bytesPerPixel;
+            const auto last = std::min ((cx + 1) * cellSize, image.width) * bytesPerPixel;
+            uint8_t any = 0;
+
+            for (int b = first; b < last; ++b)
+                any |= row[b];
+
+            cellRow[cx] |= any;
+        }
+    }
+}
+
+bool OccupancyMap::anyIn (int x0, int y0, int x1, int y1) const noexcept
+{
+    const auto cx0 = std::clamp (x0 / cellSize, 0, columns - 1),
+               cx1 = std::clamp (x1 / cellSize, 0, columns - 1);
+    const auto cy0 = std::clamp (y0 / cellSize, 0, rows - 1), cy1 = std::clamp (y1 / cellSize, 0, rows - 1);
+
+    for (int cy = cy0; cy <= cy1; ++cy)
+        for (int cx = cx0; cx <= cx1; ++cx)
+            if (cells[(size_t) cy * (size_t) columns + (size_t) cx] != 0)
+                return true;
+
+    return false;
+}
+
+void computeResampleTaps (std::vector<ResampleTap>& taps, int count, double start, double step,
+                          int sourceSize)
+{
+    taps.resize ((size_t) std::max (count, 0));
+    const auto last = std::max (sourceSize - 1, 0);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto position = start + i * step;
+        const auto below = std::floor (position);
+        const auto index = (int) std::clamp (below, -1.0, (double) last);
+        taps[(size_t) i] = {std::clamp (index, 0, last), std::clamp (index + 1, 0, last),
+                            (uint16_t) std::lround ((position - below) * 256.0)};
+    }
 }
 
 #if QUENMARK_GLOW_SSE2
@@ -205,6 +346,29 @@ void blurPixels (PixelRows image, BlurBuffers& buffers)
                          packedView (buffers.second, image.width, image.height), horizontalPass,
                          verticalPass);
 }
+void resamplePixels (PixelRows source, PixelRows destination, ResampleBuffers& buffers, PixelArea area)
+{
+    if (source.isEmpty() || destination.isEmpty() || area.width <= 0 || area.height <= 0)
+        return;
+
+    // Only the source columns this area reads are mixed down from the two rows.
+    const auto firstColumn = buffers.columns[(size_t) area.x].first;
+    const auto lastColumn = buffers.columns[(size_t) (area.x + area.width - 1)].second;
+    const auto mixedBytes = (lastColumn - firstColumn + 1) * bytesPerPixel;
+
+    if (buffers.sourceRow.size() < (size_t) source.width * bytesPerPixel)
+        buffers.sourceRow.resize ((size_t) source.width * bytesPerPixel);
+
+    for (int y = area.y; y < area.y + area.height; ++y)
+    {
+        const auto& tap = buffers.rows[(size_t) y];
+        const auto offset = firstColumn * bytesPerPixel;
+        mixRows (source.row (tap.first) + offset, source.row (tap.second) + offset,
+                 buffers.sourceRow.data() + offset, mixedBytes, tap.weight);
+        mixColumns (buffers.sourceRow.data(), destination.row (y) + area.x * bytesPerPixel,
+                    buffers.columns.data() + area.x, buffers.columnWeights.data() + area.x * 4, area.width);
+    }
+}
 #else
 void decayPixels (PixelRows image) noexcept
 {
@@ -219,6 +383,11 @@ void accumulatePixels (PixelRows destination, PixelRows source, int gain) noexce
 void blurPixels (PixelRows image, BlurBuffers&)
 {
     reference::blurPixels (image);
+}
+
+void resamplePixels (PixelRows source, PixelRows destination, ResampleBuffers& buffers, PixelArea area)
+{
+    reference::resamplePixels (source, destination, buffers.columns, buffers.rows, area);
 }
 #endif
 
@@ -275,6 +444,28 @@ namespace reference
         auto second = first;
         threeBlurIterations (image, packedView (first, image.width, image.height),
                              packedView (second, image.width, image.height), horizontal, vertical);
+    }
+
+    void resamplePixels (PixelRows source, PixelRows destination, const std::vector<ResampleTap>& columns,
+                         const std::vector<ResampleTap>& rows, PixelArea area)
+    {
+        if (source.isEmpty())
+            return;
+
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x)
+                for (int b = 0; b < bytesPerPixel; ++b)
+                {
+                    const auto& row = rows[(size_t) y];
+                    const auto& column = columns[(size_t) x];
+                    const auto sample = [&] (int sourceX)
+                    {
+                        return mix (source.row (row.first)[sourceX * bytesPerPixel + b],
+                                    source.row (row.second)[sourceX * bytesPerPixel + b], row.weight);
+                    };
+                    destination.row (y)[x * bytesPerPixel + b] =
+                        mix (sample (column.first), sample (column.second), column.weight);
+                }
     }
 } // namespace reference
 } // namespace ui_core

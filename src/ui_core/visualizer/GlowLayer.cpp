@@ -2,6 +2,7 @@
 
 #include "ui_core/visualizer/GlowKernels.h"
 #include "ui_core/visualizer/GlowReport.h"
+#include "ui_core/visualizer/TracePaths.h"
 
 namespace ui_core
 {
@@ -37,9 +38,7 @@ namespace
         juce::Graphics g (image);
         g.reduceClipRegion (area);
         g.addTransform (juce::AffineTransform::translation (-region.getX(), -region.getY()).scaled (0.5f));
-        g.setColour (colour);
-        g.strokePath (
-            path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        strokeTrace (g, path, colour, width);
     }
 
     /** Keeps the phosphor when it still covers the region at the size asked for; otherwise starts a new one
@@ -54,11 +53,10 @@ namespace
         layer.phosphor = juce::Image (juce::Image::ARGB, width, height, true);
         layer.region = region;
         strokeAtHalfScale (layer.phosphor, {width, height}, path, region, layer.colour,
-                           (juce::jmax (layer.intensity, 0.01f) * 0.8f + 0.8f) * layer.thickness);
+                           glowStrokeWidth (juce::jmax (layer.intensity, 0.01f), layer.thickness));
     }
 
-    /** Writes the newest trace into the phosphor: render it into the scratch image, add it with a gain, blur.
-     */
+    /** Writes the newest trace into the phosphor: renders it into the scratch image, adds it, blurs. */
     void addTrace (GlowLayer& layer, const juce::Path& path, int width, int height, float strength,
                    GlowReport& report, double& clock)
     {
@@ -66,7 +64,7 @@ namespace
         const juce::Rectangle<int> area{width, height};
         scratch.clear (area);
         strokeAtHalfScale (scratch, area, path, layer.region, layer.colour,
-                           (strength * 0.8f + 0.8f) * layer.thickness);
+                           glowStrokeWidth (strength, layer.thickness));
 
         const auto rendered = now();
         report.add (GlowReport::traceRender, rendered - clock);
@@ -76,7 +74,7 @@ namespace
             const juce::Image::BitmapData trace (scratch, 0, 0, width, height,
                                                  juce::Image::BitmapData::readOnly);
             accumulatePixels (pixelsOf (phosphor, width, height), pixelsOf (trace, width, height),
-                              100 + (int) (50.0f * strength));
+                              glowGain (strength));
         }
 
         const auto accumulated = now();
@@ -86,7 +84,108 @@ namespace
         blurPixels (pixelsOf (phosphor, width, height), BlurBuffers::forThisThread());
         clock = accumulated;
     }
+
+    /** The calling thread's image for the phosphor stretched to display pixels; it grows and is never shrunk.
+     */
+    juce::Image& stretchedImage (int width, int height)
+    {
+        thread_local juce::Image stretched;
+
+        if (! stretched.isValid() || stretched.getWidth() < width || stretched.getHeight() < height)
+            stretched =
+                juce::Image (juce::Image::ARGB, juce::jmax (width, stretched.getWidth()),
+                             juce::jmax (height, stretched.getHeight()), false, juce::SoftwareImageType());
+
+        return stretched;
+    }
+
+    /** Draws the phosphor stretched over its region with bilinear interpolation, fully opaque.
+
+        Only the visible part is drawn, and of that only the tiles whose source holds any glow: each run
+        of such tiles is resampled straight to the display's pixels and copied one to one, which costs a
+        fraction of a transformed, interpolated draw of the whole image. */
+    void compositePhosphor (juce::Graphics& g, const juce::Image& phosphor, juce::Rectangle<float> region)
+    {
+        constexpr int tileSize = 32;
+        const auto visible = region.getSmallestIntegerContainer().getIntersection (g.getClipBounds());
+        const auto scale = juce::jlimit (0.125f, 16.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+        const auto width = (int) std::ceil ((float) visible.getWidth() * scale);
+        const auto height = (int) std::ceil ((float) visible.getHeight() * scale);
+
+        if (visible.isEmpty() || width <= 0 || height <= 0)
+            return;
+
+        // Destination pixel centres in phosphor pixels, 0 being the centre of the first.
+        const auto step = 1.0 / (double) scale;
+        const auto toSourceX = phosphor.getWidth() / (double) region.getWidth();
+        const auto toSourceY = phosphor.getHeight() / (double) region.getHeight();
+        auto& buffers = ResampleBuffers::forThisThread();
+        buffers.setColumns (width, (visible.getX() + 0.5 * step - (double) region.getX()) * toSourceX - 0.5,
+                            step * toSourceX, phosphor.getWidth());
+        buffers.setRows (height, (visible.getY() + 0.5 * step - (double) region.getY()) * toSourceY - 0.5,
+                         step * toSourceY, phosphor.getHeight());
+
+        auto& stretched = stretchedImage (width, height);
+        const juce::Image::BitmapData source (phosphor, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData target (stretched, 0, 0, width, height,
+                                              juce::Image::BitmapData::writeOnly);
+        const auto sourcePixels = pixelsOf (source, phosphor.getWidth(), phosphor.getHeight());
+        buffers.occupancy.build (sourcePixels);
+
+        g.setOpacity (1.0f);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality); // already at the display's pixels
+
+        const auto drawRun = [&] (PixelArea run)
+        {
+            resamplePixels (sourcePixels, pixelsOf (target, width, height), buffers, run);
+            g.drawImageTransformed (stretched.getClippedImage ({run.x, run.y, run.width, run.height}),
+                                    juce::AffineTransform::scale ((float) step)
+                                        .translated ((float) (visible.getX() + run.x * step),
+                                                     (float) (visible.getY() + run.y * step)));
+        };
+
+        for (int y = 0; y < height; y += tileSize)
+        {
+            const auto rows = std::min (tileSize, height - y);
+            const auto sourceTop = buffers.rows[(size_t) y].first;
+            const auto sourceBottom = buffers.rows[(size_t) (y + rows - 1)].second;
+            auto runStart = -1;
+
+            for (int x = 0; x < width + tileSize; x += tileSize) // one step past the end closes the last run
+            {
+                const auto columns = std::min (tileSize, width - x);
+                const auto lit =
+                    x < width && buffers.occupancy.anyIn (buffers.columns[(size_t) x].first, sourceTop,
+                                                          buffers.columns[(size_t) (x + columns - 1)].second,
+                                                          sourceBottom);
+                if (lit && runStart < 0)
+                    runStart = x;
+
+                if (! lit && runStart >= 0)
+                {
+                    drawRun ({runStart, y, std::min (x, width) - runStart, rows});
+                    runStart = -1;
+                }
+            }
+        }
+    }
 } // namespace
+
+float glowStrength (const GlowLayer& layer) noexcept
+{
+    const auto product = layer.alphaFactor * layer.intensity;
+    return std::isfinite (product) ? juce::jlimit (0.01f, 1.0f, product) : 0.01f;
+}
+
+int glowGain (float strength) noexcept
+{
+    return 100 + (int) (50.0f * strength);
+}
+
+float glowStrokeWidth (float strength, float thickness) noexcept
+{
+    return (strength * 0.8f + 0.8f) * thickness;
+}
 
 void GlowLayer::refresh (const VisualizerStyle& style, Trace trace)
 {
@@ -140,9 +239,7 @@ void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce
     const auto hw = (int) halfWidth, hh = (int) halfHeight;
     ensurePhosphor (layer, path, region, hw, hh);
 
-    // Intensity and trace alpha set how strongly the trace is written: the gain and the stroke width.
-    const auto product = layer.alphaFactor * layer.intensity;
-    const auto strength = std::isfinite (product) ? juce::jlimit (0.01f, 1.0f, product) : 0.01f;
+    const auto strength = glowStrength (layer);
     auto& report = GlowReport::instance();
     auto clock = now();
 
@@ -161,11 +258,7 @@ void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce
     const auto blurred = now();
     report.add (GlowReport::blur, blurred - clock);
 
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.setOpacity (1.0f);
-
-    if (! g.isClipEmpty())
-        g.drawImage (layer.phosphor, region, juce::RectanglePlacement::stretchToFit);
+    compositePhosphor (g, layer.phosphor, region);
 
     report.add (GlowReport::composite, now() - blurred);
     report.frameCompleted();

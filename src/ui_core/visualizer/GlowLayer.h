@@ -43,6 +43,16 @@ struct GlowLayer
     void dropImage();
 };
 
+/** How strongly a layer writes its trace into the phosphor: alphaFactor * intensity, kept within
+    [0.01, 1]. */
+float glowStrength (const GlowLayer& layer) noexcept;
+
+/** The gain of a trace added to the phosphor, out of 256: 100 + trunc (50 * strength). */
+int glowGain (float strength) noexcept;
+
+/** The width of a trace written into the phosphor: (strength * 0.8 + 0.8) * thickness. */
+float glowStrokeWidth (float strength, float thickness) noexcept;
+
 /** Draws a path through the layer's glow pipeline: fade the phosphor, add the path (unless `degraded` or
     the high-resolution millisecond clock has reached `deadlineMs`), blur, and composite it stretched over
     the plot with its margin. The caller strokes the sharp core line on top. A new plot position or size

@@ -18,7 +18,7 @@ namespace
 } // namespace
 
 GlowReport::GlowReport (std::ostream& outputStream)
-    : output (outputStream)
+    : output (&outputStream)
 {
 }
 
@@ -60,7 +60,7 @@ void GlowReport::frameCompleted()
     if (++frames < framesPerReport)
         return;
 
-    output << format() << std::flush;
+    *output << format() << std::flush;
     totals.fill (0.0);
     frames = 0;
 }

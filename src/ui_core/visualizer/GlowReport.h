@@ -35,6 +35,9 @@ public:
     /** The process-wide report, written to standard output. */
     static GlowReport& instance();
 
+    /** Sends later reports to another stream, which must outlive this report or the next call. */
+    void setOutput (std::ostream& newOutput) noexcept { output = &newOutput; }
+
     void add (Phase phase, double milliseconds) noexcept { totals[(size_t) phase] += milliseconds; }
 
     /** Counts a frame; the report is written and everything reset when the count reaches framesPerReport. */
@@ -49,7 +52,7 @@ public:
     static const char* phaseName (Phase phase) noexcept;
 
 private:
-    std::ostream& output;
+    std::ostream* output;
     std::array<double, numPhases> totals{};
     int frames = 0;
 };

@@ -24,6 +24,14 @@ void PaintBudget::setSharedDefault (bool isDegraded) noexcept
     degradedByDefault.store (isDegraded);
 }
 
+void PaintBudget::restart (bool startDegraded) noexcept
+{
+    degraded = startDegraded;
+    average = 0.0;
+    slowFrames = 0;
+    fastFrames = 0;
+}
+
 void PaintBudget::frameFinished (double frameMs)
 {
     if (frameMs < 100.0)

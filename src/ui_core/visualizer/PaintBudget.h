@@ -24,6 +24,10 @@ public:
     /** Takes the time of a finished frame; frames of 100 ms or more (a stall, not the plot) are ignored. */
     void frameFinished (double frameMs);
 
+    /** Starts over in the given mode with no frame history, leaving the shared default alone: for a host
+        that knows its frames will change cost, and for measurements of the full pipeline. */
+    void restart (bool startDegraded) noexcept;
+
     bool isDegraded() const noexcept { return degraded; }
     double averageMs() const noexcept { return average; }
 

@@ -24,14 +24,15 @@ inline juce::Point<double> mapToPlot (juce::Rectangle<float> plot, double x, dou
     return {r.getX() + ((x + 1.0) / 2.0) * r.getWidth(), r.getY() + (1.0 - (y + 1.0) / 2.0) * r.getHeight()};
 }
 
-/** An opacity in 0..1 as an alpha byte, rounded to nearest: 0 at or below 0, 255 at or above 1. */
+/** An opacity in 0..1 as an alpha byte, rounded to nearest with halves up: 0 at or below 0 (and for
+    NaN), 255 at or above 1. */
 inline juce::uint8 alphaByte (float alpha) noexcept
 {
     if (! (alpha > 0.0f))
         return 0;
     if (alpha >= 1.0f)
         return 255;
-    return (juce::uint8) juce::roundToInt (alpha * 255.0f);
+    return (juce::uint8) std::lround (alpha * 255.0f);
 }
 
 /** The colour with an alpha byte computed by alphaByte(). */

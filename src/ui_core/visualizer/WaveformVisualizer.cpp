@@ -13,12 +13,6 @@ namespace
         return juce::Time::getMillisecondCounterHiRes();
     }
 
-    void strokeLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
-    {
-        g.setColour (colour);
-        g.strokePath (
-            path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
 } // namespace
 
 WaveformVisualizer::WaveformVisualizer()
@@ -186,19 +180,19 @@ void WaveformVisualizer::drawTrace (juce::Graphics& g, const juce::Path& path, G
 
     if (! style.glowEnabled)
     {
-        strokeLine (g, path,
-                    primary ? style.traceColour
-                            : withAlphaRounded (style.secondaryColour, style.secondaryAlpha),
-                    primary ? style.traceThickness : style.secondaryThickness);
+        strokeTrace (g, path,
+                     primary ? style.traceColour
+                             : withAlphaRounded (style.secondaryColour, style.secondaryAlpha),
+                     primary ? style.traceThickness : style.secondaryThickness);
         return;
     }
 
     layer.refresh (style, trace);
     drawGlow (layer, g, path, bounds.plot, budget.isDegraded(), deadline);
-    strokeLine (g, path,
-                primary ? style.coreColour
-                        : withAlphaRounded (style.secondaryCoreColour, style.secondaryAlpha),
-                primary ? style.coreThickness : style.secondaryThickness);
+    strokeTrace (g, path,
+                 primary ? style.coreColour
+                         : withAlphaRounded (style.secondaryCoreColour, style.secondaryAlpha),
+                 primary ? style.coreThickness : style.secondaryThickness);
 }
 
 void WaveformVisualizer::resized()

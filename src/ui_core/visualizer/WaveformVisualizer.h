@@ -82,6 +82,7 @@ public:
     const CachedLayer& getBackgroundCache() const noexcept { return backgroundCache; }
     const CachedLayer& getOverlayCache() const noexcept { return overlayCache; }
     const PaintBudget& getPaintBudget() const noexcept { return budget; }
+    PaintBudget& getPaintBudget() noexcept { return budget; }
     bool isDegraded() const noexcept { return budget.isDegraded(); }
     bool isPaintPending() const noexcept { return paintPending; }
 

@@ -141,6 +141,9 @@ void frame (benchmark::State& state, bool glow)
     ui_core::ThemeSettings::get().set (theme);
     saveThemeSettings (theme); // the editor reads the theme from its settings file
 
+    // Start with the full glow, whatever an earlier window left behind; the counters say whether the
+    // window had to give it up.
+    ui_core::PaintBudget::setSharedDefault (false);
     auto processor = makeStreamingProcessor();
     auto editor = openEditor (*processor);
     auto& plot = dynamic_cast<ui_core::WaveformVisualizer&> (*editor->findChildWithID ("plot"));

@@ -24,6 +24,10 @@
 namespace
 {
 constexpr int settleMs = 1500;
+
+// The first frames of a new window build its caches and are slow, which switches the plot to its reduced
+// glow; about two seconds of fast frames bring the full glow back, as on screen.
+constexpr int warmUpMs = 3000;
 constexpr int preRollSamples = 2 * 65536;
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -71,7 +75,7 @@ void connectedSidechain (Snapshots& snapshots)
     LiveSession session ("tanh", true);
     session.preRoll (preRollSamples);
 
-    session.run (settleMs);
+    session.run (warmUpMs);
     snapshots.save (session, "streaming-tanh.png");
 
     session.setSize (600, 400);

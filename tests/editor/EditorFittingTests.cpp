@@ -26,16 +26,6 @@ void tickAFewTimes (EditorHarness& harness)
     fitsSettle (harness);
 }
 
-/** Freezes with a full ring and waits for the first fit. */
-void freezeAndFit (EditorHarness& harness)
-{
-    harness.play (CaptureRing::capacity);
-    harness.click ("freeze");
-    ASSERT_EQ (harness.fits.started, 1);
-    ASSERT_TRUE (fitsSettle (harness));
-    ASSERT_TRUE (harness.processor.hasRawBins);
-}
-
 /** Counts the table changes that reach the window, on top of what the window does with them. */
 struct TableChangeSpy
 {
@@ -98,7 +88,7 @@ TEST (EditorFitting, PlayCancelsAnAwaitedCapture)
 TEST (EditorFitting, FreezingWithEnoughPairsFitsAtOnceAndShowsTheTable)
 {
     EditorHarness harness;
-    freezeAndFit (harness);
+    ASSERT_TRUE (harness.freezeAndFit());
 
     // The plot shows the 16384 table points as soon as the fitted table arrives.
     auto& plot = harness.part<ui_core::WaveformVisualizer> ("plot");
@@ -110,7 +100,7 @@ TEST (EditorFitting, FreezingWithEnoughPairsFitsAtOnceAndShowsTheTable)
 TEST (EditorFitting, ParameterChangesWhileFrozenRefitOnceOnTheNextTick)
 {
     EditorHarness harness;
-    freezeAndFit (harness);
+    ASSERT_TRUE (harness.freezeAndFit());
 
     harness.setParameter (params::captureAlgorithm, 0.0f);
     harness.setParameter (params::captureLength, 1.0f);
@@ -142,7 +132,7 @@ TEST (EditorFitting, ParameterChangesWhileStreamingFitNothing)
 TEST (EditorFitting, SmoothingMovesResmoothOnceAfterAPause)
 {
     EditorHarness harness;
-    freezeAndFit (harness);
+    ASSERT_TRUE (harness.freezeAndFit());
     TableChangeSpy spy (harness.processor);
 
     auto& knob = harness.part<ui_panels::SmoothingControlsPanel> ("smoothingPanel").getKnob();

@@ -104,6 +104,16 @@ void EditorHarness::click (const juce::String& componentID)
     user_input::settle (5);
 }
 
+bool EditorHarness::freezeAndFit()
+{
+    play (CaptureRing::capacity);
+    click ("freeze");
+
+    return fits.started == 1 &&
+           waitFor ([this] { return fits.finished == 1 && ! processor.isRefitBusy(); }) &&
+           processor.hasRawBins;
+}
+
 bool EditorHarness::waitFor (const std::function<bool()>& condition)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + 60000;

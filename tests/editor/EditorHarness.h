@@ -48,6 +48,9 @@ public:
 
     juce::Rectangle<int> boundsOf (const juce::String& componentID) { return part (componentID).getBounds(); }
 
+    /** Fills the ring, freezes and waits until the first fit has delivered its table. */
+    bool freezeAndFit();
+
     /** Presses a transport button as a click would. */
     void click (const juce::String& componentID);
 

@@ -14,10 +14,7 @@ using editor_test::EditorHarness;
 TEST (EditorThreads, ParameterChangesFromTheAudioThreadTakeEffectOnTheNextTick)
 {
     EditorHarness harness;
-    harness.play (CaptureRing::capacity);
-    harness.click ("freeze");
-    ASSERT_TRUE (EditorHarness::waitFor (
-        [&harness] { return harness.fits.finished == 1 && ! harness.processor.isRefitBusy(); }));
+    ASSERT_TRUE (harness.freezeAndFit());
 
     std::thread automation (
         [&harness]
@@ -53,10 +50,7 @@ TEST (EditorLifetime, ClosedWhileAFitRuns)
 TEST (EditorLifetime, ClosedWhileAPostedCallbackIsPending)
 {
     EditorHarness harness;
-    harness.play (CaptureRing::capacity);
-    harness.click ("freeze");
-    ASSERT_TRUE (EditorHarness::waitFor (
-        [&harness] { return harness.fits.finished == 1 && ! harness.processor.isRefitBusy(); }));
+    ASSERT_TRUE (harness.freezeAndFit());
 
     // Both post work for the window: the table announcement and the time-window update.
     harness.processor.writeSmoothedBinsToTransferFunction (harness.processor.rawBins);

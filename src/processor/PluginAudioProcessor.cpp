@@ -147,12 +147,6 @@ bool PluginAudioProcessor::producesMidi() const
     return false;
 }
 
-juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
-{
-    // JUCE's generic parameter editor stands in until the plug-in's own window exists.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool PluginAudioProcessor::hasEditor() const
 {
     return true;

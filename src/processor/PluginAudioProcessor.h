@@ -40,6 +40,7 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
 
+    /** The plug-in window; defined with the window in editor/. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 

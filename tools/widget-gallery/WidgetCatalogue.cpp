@@ -1,6 +1,6 @@
 #include "WidgetCatalogue.h"
 
-#include "GalleryStyles.h"
+#include "editor/EditorStyles.h"
 
 #include "processor/Parameters.h"
 #include "ui_core/widgets/ComboBoxPopupLookAndFeel.h"
@@ -179,7 +179,7 @@ namespace
     {
         auto button = std::make_unique<ui_core::IconButton> ("playBtn");
         button->setIcon (playIcon);
-        button->setStyle (accentIconButtonStyle());
+        button->setStyle (editor_styles::makeTransportButtonStyle());
         button->setSize (40, 40);
         return buttonInState (std::move (button), state);
     }
@@ -192,7 +192,7 @@ namespace
         auto logo = std::make_unique<ui_core::MultiLayerLogoButton> ("logoBtn");
         for (size_t i = 0; i < std::size (logoLayers); ++i)
             logo->setLayer (i, juce::Drawable::createFromSVG (*juce::parseXML (logoLayers[i])));
-        logo->setStyle (logoStyle());
+        logo->setStyle (editor_styles::makeLogoStyle());
         logo->rebuildLayers();
         logo->setSize (68, 68);
         return buttonInState (std::move (logo), state);
@@ -326,7 +326,7 @@ namespace
         {
             auto display =
                 std::make_unique<ui_core::ScaleDisplay> (parameters, params::scaleX, params::scaleY);
-            display->setStyle (displayStyle (true));
+            display->setStyle (editor_styles::makeScaleDisplayStyle());
             display->setSize (120, 40);
             return displayInState (std::move (display), state);
         };
@@ -337,7 +337,7 @@ namespace
         return [&parameters] (State state)
         {
             auto display = std::make_unique<ui_core::SmoothingDisplay> (parameters, params::smoothing);
-            display->setStyle (displayStyle (false));
+            display->setStyle (editor_styles::makeSmoothingDisplayStyle());
             display->setSize (72, 40);
             return displayInState (std::move (display), state);
         };
@@ -353,7 +353,7 @@ namespace
             control.setTooltip ("Smoothing - Transfer function smoothing window size.");
             control.setBounds (-20000, -20000, 40000, 40000);
             control.setVisible (true);
-            line.setStyle (tooltipStyle());
+            line.setStyle (editor_styles::makeTooltipLineStyle());
             line.setWatchedComponent (&control);
             addAndMakeVisible (line);
             setSize (400, 26);
@@ -399,7 +399,7 @@ namespace
     ComponentPtr scalePanel()
     {
         auto panel = std::make_unique<ui_panels::ScaleControlsPanel>();
-        panel->setStyle (controlPanelStyle (true));
+        panel->setStyle (editor_styles::makeScalePanelStyle());
         panel->getXKnob().setValue (-6.0, juce::dontSendNotification);
         panel->getYKnob().setValue (18.0, juce::dontSendNotification);
         return panel;
@@ -408,7 +408,7 @@ namespace
     ComponentPtr smoothingPanel()
     {
         auto panel = std::make_unique<ui_panels::SmoothingControlsPanel>();
-        panel->setStyle (controlPanelStyle (false));
+        panel->setStyle (editor_styles::makeSmoothingPanelStyle());
         panel->getKnob().setValue (64.0, juce::dontSendNotification);
         return panel;
     }
@@ -416,7 +416,7 @@ namespace
     ComponentPtr strip()
     {
         auto bar = std::make_unique<ui_panels::HorizontalStrip>();
-        bar->setStyle (stripStyle());
+        bar->setStyle (editor_styles::makeBarStripStyle());
         bar->setSize (360, 48);
         return bar;
     }

@@ -1,0 +1,190 @@
+#pragma once
+
+#include "processor/PluginAudioProcessor.h"
+#include "ui_core/displays/ScaleDisplay.h"
+#include "ui_core/displays/SmoothingDisplay.h"
+#include "ui_core/displays/TooltipDisplayPanel.h"
+#include "ui_core/overlays/WarningOverlayPanel.h"
+#include "ui_core/visualizer/WaveformVisualizer.h"
+#include "ui_core/widgets/ComboBoxPopupLookAndFeel.h"
+#include "ui_core/widgets/IconButton.h"
+#include "ui_core/widgets/InlineComboBox.h"
+#include "ui_core/widgets/MultiLayerLogoButton.h"
+#include "ui_core/widgets/NumberBox.h"
+#include "ui_panels/HorizontalStrip.h"
+#include "ui_panels/InlineComboBoxAttachment.h"
+#include "ui_panels/ScaleControlsPanel.h"
+#include "ui_panels/SmoothingControlsPanel.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** The plug-in window: the plot above a 68-pixel control bar.
+
+    Streaming, the 50 ms timer feeds the plot with the newest captured pairs (or the time scope).
+    Freezing takes a snapshot and shows the fitted curve; while frozen, the fitting parameters refit
+    the snapshot and smoothing moves re-smooth the last fit. The layout, the bar's components and
+    their styles are in EditorControlBar.cpp and EditorLayout.cpp, the connections and the freeze
+    state in EditorWiring.cpp, the timer in EditorTimer.cpp, the plot's context menu in
+    EditorContextMenu.cpp, and the places where the save flow and the logo menu connect in
+    EditorSaveAndLogoMenu.cpp.
+
+    Component IDs of the parts: "logo", "play", "freeze", "saveTransferFunction", "barStrip",
+    "scaleDisplay", "scalePanel", "xLagBox", "yLagBox", "smoothingDisplay", "smoothingPanel",
+    "algorithmBox", "captureLengthBox", "modeBox", "timeWindowBox", "plot", "tooltipLine" and
+    "sidechainWarning".
+*/
+class PluginProcessorEditor : public juce::AudioProcessorEditor,
+                              public juce::KeyListener,
+                              public juce::ChangeListener,
+                              public juce::Timer,
+                              public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    explicit PluginProcessorEditor (PluginAudioProcessor& processor);
+    ~PluginProcessorEditor() override;
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Ctrl+S is always consumed; while frozen it asks to save. */
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    using juce::Component::keyPressed;
+
+    /** The pointer entering the logo opens the logo menu. */
+    void mouseEnter (const juce::MouseEvent& event) override;
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+
+    /** Message thread, every 50 ms: closes a left logo menu, shows or hides the sidechain warning,
+        starts an awaited snapshot, a pending refit or a debounced re-smoothing, and feeds the plot
+        while streaming. */
+    void timerCallback() override;
+
+    /** Any thread: a fitting parameter changed (refit on the next tick while frozen) or the display
+        mode changed (the time-window box follows). */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    bool isFrozen() const noexcept { return frozen.load (std::memory_order_relaxed); }
+    bool isAwaitingCapture() const noexcept { return awaitingCapture; }
+
+    /** The save request of the save button and of Ctrl+S while frozen. */
+    void requestSave();
+
+    //==============================================================================
+    // The plot's context menu.
+
+    enum GridStrength
+    {
+        faint,
+        medium,
+        strong
+    };
+
+    enum DisplayMode
+    {
+        segments,
+        scatter
+    };
+
+    /** Opens the menu at the pointer; its choice arrives asynchronously. */
+    void showVisualizerContextMenu();
+
+    /** The menu as it is shown, with the current choices ticked. */
+    juce::PopupMenu buildVisualizerContextMenu() const;
+
+    /** Applies a menu result; 0 (dismissed) and unknown results change nothing. */
+    void handleVisualizerMenuResult (int result);
+
+    void setDisplayMode (int mode);
+
+    int getGridStrengthChoice() const noexcept { return gridStrengthChoice; }
+    int getDisplayModeChoice() const noexcept { return displayModeChoice; }
+
+private:
+    // Construction (EditorControlBar.cpp).
+    void createTopPanel();
+    void createTransportButtons();
+    void createScaleControls();
+    void createLagBoxes();
+    void createSmoothingControls();
+    void createComboBoxes();
+    void installDisplayCallbacks();
+    void createTooltipLineAndWarning();
+    void styleControlBar();
+
+    // Wiring and state (EditorWiring.cpp).
+    void wireCallbacks();
+    void attachControlsToParameters();
+    void applyFreezeState();
+    void updateTimeWindowEnabled();
+    void freeze();
+    void resumeStreaming();
+    void smoothingMoved();
+    void showFrozenTransferFunction();
+
+    // Timer steps (EditorTimer.cpp).
+    void applyModeChangeFromOtherThread();
+    void updateSidechainWarning();
+    void startAwaitedCapture();
+    void runPendingRefit();
+    void resmoothAfterPause();
+    void feedLivePlot();
+
+    // Save flow and logo menu (EditorSaveAndLogoMenu.cpp).
+    void showLogoMenu();
+    void hideLogoMenu();
+    void closeLogoMenuIfPointerLeft();
+
+    /** The parameters whose changes the editor acts on itself; the rest reach it through attachments. */
+    static const std::array<const char*, 3> listenedParameters;
+
+    PluginAudioProcessor& audioProcessor;
+    juce::AudioProcessorValueTreeState& parameters;
+
+    /** Draws the context menu; declared before the components so that it outlives every menu. */
+    ui_core::ComboBoxPopupLookAndFeel popupLookAndFeel;
+
+    // The control bar, in creation order.
+    std::unique_ptr<ui_panels::HorizontalStrip> barStrip;
+    std::unique_ptr<ui_core::MultiLayerLogoButton> logoButton;
+    std::unique_ptr<ui_core::IconButton> playButton, freezeButton, saveButton;
+    std::unique_ptr<ui_core::ScaleDisplay> scaleDisplay;
+    std::unique_ptr<ui_panels::ScaleControlsPanel> scalePanel;
+    std::unique_ptr<ui_core::NumberBox> xLagBox, yLagBox;
+    std::unique_ptr<ui_core::SmoothingDisplay> smoothingDisplay;
+    std::unique_ptr<ui_panels::SmoothingControlsPanel> smoothingPanel;
+    std::unique_ptr<ui_core::InlineComboBox> algorithmBox, captureLengthBox, modeBox, timeWindowBox;
+
+    std::unique_ptr<ui_core::WaveformVisualizer> plot;
+    std::unique_ptr<ui_core::TooltipDisplayPanel> tooltipLine;
+    std::unique_ptr<ui_core::WarningOverlayPanel> sidechainWarning;
+
+    // On-demand components of the logo menu (null while closed).
+    std::unique_ptr<juce::Component> logoMenu, themeOverlay;
+
+    // Declared after the components they attach to, so they go first.
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<ui_panels::InlineComboBoxAttachment>> comboAttachments;
+
+    // Freeze state; the flags are atomic because parameter changes may arrive on the audio thread.
+    std::atomic<bool> frozen{false};
+    bool awaitingCapture = false;
+    std::atomic<bool> refitOnNextTick{false};
+    std::atomic<bool> modeChangedOnOtherThread{false};
+    bool smoothingDirty = false;
+    juce::uint32 smoothingChangedAt = 0;
+
+    int gridStrengthChoice = faint;
+    int displayModeChoice = segments;
+    bool contextMenuOpen = false;
+
+    // Reused by every tick, so streaming allocates nothing.
+    std::vector<double> liveX, liveY;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
+};

@@ -1,0 +1,123 @@
+#include "LiveSession.h"
+
+#include "TestSignal.h"
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr double frameMs = 16.0;
+
+/** 100 periods of a 100 Hz sine at 0 dBFS: loops without a seam. */
+constexpr double sineFrequency = 100.0;
+constexpr int sineLength = 48000;
+} // namespace
+
+LiveSession::LiveSession (const juce::String& deviceName, bool sidechainConnected)
+    : device (createBuiltinDevice (deviceName, defaultTanhDrive))
+    , sine (generateSine (sineFrequency, 0.0, sampleRate, sineLength))
+    , sidechain (sidechainConnected)
+{
+    jassert (device != nullptr);
+
+    if (! sidechain)
+    {
+        auto layout = processor.getBusesLayout();
+        layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
+        processor.setBusesLayout (layout);
+    }
+
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    buffer.setSize (processor.getTotalNumInputChannels(), blockSize);
+
+    editor.reset (processor.createEditorIfNeeded());
+}
+
+LiveSession::~LiveSession()
+{
+    editor.reset();
+    processor.releaseResources();
+}
+
+void LiveSession::playBlock()
+{
+    const auto mainL = 0, mainR = 1, sideL = 2, sideR = 3;
+
+    for (int i = 0; i < blockSize; ++i)
+    {
+        const auto x = (double) sine[sinePosition];
+        sinePosition = (sinePosition + 1) % sine.size();
+        const auto y = (float) device->process (x);
+
+        buffer.setSample (mainL, i, y);
+        buffer.setSample (mainR, i, y);
+
+        if (sidechain)
+        {
+            buffer.setSample (sideL, i, (float) x);
+            buffer.setSample (sideR, i, (float) x);
+        }
+    }
+
+    processor.processBlock (buffer, midi);
+}
+
+void LiveSession::preRoll (int numSamples)
+{
+    for (int played = 0; played < numSamples; played += blockSize)
+        playBlock();
+}
+
+void LiveSession::run (int milliseconds)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    double audioDueMs = 0.0;
+
+    for (double elapsed = 0.0; elapsed < milliseconds;
+         elapsed = juce::Time::getMillisecondCounterHiRes() - start)
+    {
+        for (; audioDueMs <= elapsed; audioDueMs += 1000.0 * blockSize / sampleRate)
+            playBlock();
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) frameMs);
+        paintFrame();
+    }
+}
+
+bool LiveSession::runUntil (const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        run ((int) frameMs);
+    }
+
+    return true;
+}
+
+juce::Image LiveSession::paintFrame()
+{
+    return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+}
+
+void LiveSession::setParameter (const char* id, float value)
+{
+    if (auto* parameter = processor.parameters.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void LiveSession::click (const juce::String& componentID)
+{
+    if (auto* button = dynamic_cast<juce::Button*> (editor->findChildWithID (componentID)))
+        button->triggerClick();
+}
+
+void LiveSession::setSize (int width, int height)
+{
+    editor->setSize (width, height);
+}

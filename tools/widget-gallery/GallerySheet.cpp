@@ -66,7 +66,7 @@ void GallerySheet::drawLabel (juce::Graphics& g, const juce::String& text, juce:
     g.drawFittedText (text, area, justification, 3);
 }
 
-void GallerySheet::addSection (const juce::String& title, juce::Colour background)
+void GallerySheet::addSection (const juce::String& title, juce::Colour background, bool withStateNames)
 {
     sectionBackground = background;
     auto image = newBlock (70, background);
@@ -76,9 +76,11 @@ void GallerySheet::addSection (const juce::String& title, juce::Colour backgroun
     g.setFont (titleFont);
     g.drawText (title, 16, 8, sheetWidth - 32, 32, juce::Justification::centredLeft);
 
-    for (size_t i = 0; i < std::size (allStates); ++i)
-        drawLabel (g, stateName (allStates[i]), {nameColumnWidth + (int) i * cellWidth, 44, cellWidth, 22},
-                   juce::Justification::centred, labelColour);
+    if (withStateNames)
+        for (size_t i = 0; i < std::size (allStates); ++i)
+            drawLabel (g, stateName (allStates[i]),
+                       {nameColumnWidth + (int) i * cellWidth, 44, cellWidth, 22},
+                       juce::Justification::centred, labelColour);
 
     g.setColour (gridColour);
     g.drawHorizontalLine (69, 0.0f, (float) sheetWidth);

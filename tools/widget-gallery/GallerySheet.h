@@ -43,7 +43,8 @@ class GallerySheet
 public:
     GallerySheet();
 
-    void addSection (const juce::String& title, juce::Colour background);
+    /** Starts a section; `withStateNames` heads it with the state columns of addStateRow. */
+    void addSection (const juce::String& title, juce::Colour background, bool withStateNames = true);
     void addStateRow (const juce::String& widgetName, StateFactory make);
     void addShowcaseRow (std::vector<Showcase> items);
 

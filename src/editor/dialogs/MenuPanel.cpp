@@ -37,13 +37,17 @@ void MenuPanel::choose (const std::function<void()>& action)
 
 void MenuPanel::paint (juce::Graphics& g)
 {
-    constexpr float outlineWidth = 1.0f;
-    const auto bounds = getLocalBounds().toFloat();
-
     g.setColour (fillColour);
-    g.fillRoundedRectangle (bounds, cornerRadius);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerRadius);
+}
+
+void MenuPanel::paintOverChildren (juce::Graphics& g)
+{
+    // Over the items, so that a highlighted item, which spans the whole width, does not hide it.
+    constexpr float outlineWidth = 1.0f;
     g.setColour (outlineColour);
-    g.drawRoundedRectangle (bounds.reduced (outlineWidth / 2.0f), cornerRadius, outlineWidth);
+    g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (outlineWidth / 2.0f), cornerRadius,
+                            outlineWidth);
 }
 
 ui_core::TextButton::Style makeMenuItemStyle (const ui_core::PopupMenuStyle& menu)

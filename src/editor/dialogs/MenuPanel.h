@@ -35,6 +35,7 @@ public:
     ui_core::TextButton& getItem (int index) { return *items[(size_t) index]; }
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
 
 private:
     void choose (const std::function<void()>& action);

@@ -156,17 +156,27 @@ TEST_F (UpdateCheckFlowTest, ClosingTheDialogDropsTheAnswerAndAnotherCheckWaitsF
     EXPECT_NE (flow->getUpdateOverlay(), nullptr);
 }
 
-TEST_F (UpdateCheckFlowTest, ClosingTheWindowDuringASilentCheckReturnsAndDropsTheAnswer)
+TEST_F (UpdateCheckFlowTest, ClosingTheWindowDuringASilentCheckStopsItInTimeAndDropsTheAnswer)
 {
+    /** JUCE logs when a thread has to be killed because it did not stop in time. */
+    struct LogRecorder : juce::Logger
+    {
+        void logMessage (const juce::String& message) override { messages.add (message); }
+        juce::StringArray messages;
+    } log;
+
     LocalHttpServer server ({200, R"({"version": "1.2.0"})", true});
     startFlow (server.address());
     flow->checkForUpdates();
     ASSERT_TRUE (server.waitForRequest (20000));
 
+    juce::Logger::setCurrentLogger (&log);
     flow.reset(); // as the window's destructor does
     window.reset();
-    server.release();
-    user_input::settle (200);
+    juce::Logger::setCurrentLogger (nullptr);
 
-    SUCCEED(); // no crash, nothing delivered to the destroyed window
+    server.release();
+    user_input::settle (200); // a late answer would be delivered now
+
+    EXPECT_TRUE (log.messages.isEmpty()) << log.messages.joinIntoString ("\n");
 }

@@ -1,11 +1,12 @@
-// widget-gallery: renders the toolkit's widgets in all their states, with the default theme and with a
-// changed one, into one PNG sheet.
+// widget-gallery: renders the toolkit's widgets in all their states, and the plug-in window's dialogs, with
+// the default theme and with a changed one, into one PNG sheet.
 //
 //   widget-gallery <output.png>
 //
 // It opens no window and renders in software, so it needs no display; the PNG path is printed on
 // success, and the exit code is 1 when the file cannot be written, 2 on wrong usage.
 
+#include "DialogCatalogue.h"
 #include "GallerySheet.h"
 #include "PlotCatalogue.h"
 #include "WidgetCatalogue.h"
@@ -84,9 +85,11 @@ int main (int argc, char** argv)
     theme.set (ui_core::ThemeSettings::Values{});
     gallery::addWidgetSection (sheet, "Default theme", host.state);
     gallery::addPlotSection (sheet, "Plot: a 100 Hz sine through tanh (drive 3), default theme");
+    gallery::addDialogSection (sheet, "Dialogs, default theme");
 
     theme.set (0.55f, 0.80f, 1.4f, 0.6f, false, 0.4f);
     gallery::addWidgetSection (sheet, "Changed theme: hues 0.55 / 0.80, saturation x1.4 / x0.6", host.state);
+    gallery::addDialogSection (sheet, "Dialogs, changed theme");
 
     if (! writePng (sheet.render(), output))
     {

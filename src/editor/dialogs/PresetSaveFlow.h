@@ -1,0 +1,54 @@
+#pragma once
+
+#include "editor/dialogs/ArtistNameDialog.h"
+#include "editor/dialogs/PresetFileChooser.h"
+#include "settings/SettingsFiles.h"
+
+#include <memory>
+
+class TransferFunctionLibrary;
+
+/** Saving the current transfer function from the plug-in window. A save asks for the artist name
+    first, as long as none is stored and the user has not declined for good, then lets the user choose
+    the file and writes the preset through the library. The artist name dialog can also be opened on
+    its own (without a save following it). Message thread only.
+*/
+class PresetSaveFlow
+{
+public:
+    /** `window` is the plug-in window (the dialog covers its outermost ancestor); `library` may be null,
+        and then nothing is saved. */
+    PresetSaveFlow (juce::Component& window, TransferFunctionLibrary* library,
+                    std::unique_ptr<PresetFileChooser> chooser = std::make_unique<NativePresetFileChooser>(),
+                    juce::File settingsFolder = defaultSettingsFolder());
+
+    /** Deletes a dialog that is still open. */
+    ~PresetSaveFlow();
+
+    /** Asks for the artist name when needed, then for the file, then saves. */
+    void requestSave();
+
+    /** Asks for the file and saves the preset there, with the preset extension. */
+    void runSaveDialog();
+
+    /** Opens the artist name dialog (closing one already open). With `fromSave` it offers Save, Skip and
+        Don't Ask Again and the file chooser follows however it is closed; without, it offers Save and
+        Cancel and nothing follows. */
+    void showArtistNameDialog (bool fromSave);
+
+    /** Closes the dialog; safe from inside the dialog's own handlers. */
+    void dismissArtistNameDialog();
+
+    ArtistNameDialogOverlay* getArtistNameOverlay() const noexcept { return artistNameOverlay.get(); }
+
+private:
+    void closeDialogThen (bool fromSave);
+
+    juce::Component& window;
+    TransferFunctionLibrary* const library;
+    const std::unique_ptr<PresetFileChooser> chooser;
+    const juce::File settingsFolder;
+    std::unique_ptr<ArtistNameDialogOverlay> artistNameOverlay;
+
+    JUCE_DECLARE_NON_COPYABLE (PresetSaveFlow)
+};

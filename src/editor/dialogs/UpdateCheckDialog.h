@@ -1,0 +1,72 @@
+#pragma once
+
+#include "editor/dialogs/DialogOverlay.h"
+#include "ui_core/widgets/TextButton.h"
+
+#include <functional>
+
+struct UpdateCheckOutcome;
+
+/** Shows the progress and the result of an update check: a title, a message, the release's changes as
+    a bulleted list and the buttons Close and (when a download is offered) Download. Its height follows
+    its content (updateSize). It only reports the buttons; its owner closes it. */
+class UpdateCheckDialog : public juce::Component
+{
+public:
+    static constexpr int width = 380, initialHeight = 160;
+
+    UpdateCheckDialog();
+
+    /** Each stores the text, sizes the dialog to its content and repaints. The title is also the
+        dialog's accessible title. */
+    void setTitle (const juce::String& text);
+    void setMessage (const juce::String& text);
+
+    /** These only store; updateSize() and a repaint show the change. */
+    void setChanges (const juce::StringArray& list);
+    void setDownloadAddress (const juce::String& address);
+
+    /** Keeps the position and sets the size that the title, message and changes need. */
+    void updateSize();
+
+    /** Shows the evaluated answer of a check: the download button when a download is offered, then the
+        texts and, where the outcome lists them, the changes. */
+    void showOutcome (const UpdateCheckOutcome& outcome);
+
+    std::function<void()> onClose;                                ///< Close, or a click beside the dialog.
+    std::function<void (const juce::String& address)> onDownload; ///< Download, with the download address.
+
+    const juce::String& getTitleText() const noexcept { return title; }
+    const juce::String& getMessage() const noexcept { return message; }
+    const juce::StringArray& getChanges() const noexcept { return changes; }
+    const juce::String& getDownloadAddress() const noexcept { return downloadAddress; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    juce::TextLayout layoutMessage (float textWidth) const;
+    juce::TextLayout layoutChange (const juce::String& change, float textWidth) const;
+
+    juce::String title{"Update Check"}, message;
+    juce::StringArray changes;
+    juce::String downloadAddress;
+
+    ui_core::TextButton closeButton{"closeBtn"}, downloadButton{"downloadBtn"};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateCheckDialog)
+};
+
+/** The update dialog over the whole window. */
+class UpdateCheckOverlay : public DialogOverlay
+{
+public:
+    UpdateCheckOverlay();
+
+    UpdateCheckDialog& getDialog() noexcept { return dialog; }
+
+private:
+    void clickedBesideDialog() override;
+
+    UpdateCheckDialog dialog;
+};

@@ -1,0 +1,77 @@
+#include "update/UpdateCheckOutcome.h"
+
+#include "update/VersionComparison.h"
+
+namespace
+{
+const char* const defaultTitle = "Update Check";
+
+UpdateCheckOutcome unreadable (const juce::String& message)
+{
+    return {defaultTitle, message, {}, {}, false};
+}
+
+juce::StringArray changesOf (const juce::var& answer)
+{
+    juce::StringArray changes;
+
+    if (const auto* list = answer["changes"].getArray())
+        for (const auto& change : *list)
+            changes.add (change.toString());
+
+    return changes;
+}
+
+/** The characters of URLs (RFC 3986) without those that are special inside a double-quoted shell word
+    ($, `, ", \), which a download link never needs. */
+bool hasOnlySafeUrlCharacters (const juce::String& address)
+{
+    return address.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                 "-._~:/?#[]@!&'()*+,;=%");
+}
+} // namespace
+
+bool isOfferableDownloadAddress (const juce::String& address)
+{
+    const bool webScheme =
+        address.startsWithIgnoreCase ("http://") || address.startsWithIgnoreCase ("https://");
+    return webScheme && hasOnlySafeUrlCharacters (address) && juce::URL (address).getDomain().isNotEmpty();
+}
+
+UpdateCheckOutcome evaluateUpdateResponse (const juce::String& response, const juce::String& currentVersion)
+{
+    if (response.isEmpty())
+        return unreadable ("Unable to check for updates.\nPlease check your internet connection.");
+
+    const auto answer = juce::JSON::parse (response);
+    const auto latest = answer["version"].toString();
+
+    if (latest.isEmpty())
+        return unreadable ("Unable to parse update information from server.");
+
+    UpdateCheckOutcome outcome;
+    outcome.readable = true;
+
+    if (const auto address = answer["downloadWindows"].toString(); isOfferableDownloadAddress (address))
+        outcome.downloadAddress = address;
+
+    if (currentVersion.startsWith ("dev-"))
+    {
+        outcome.title = "Development Build";
+        outcome.message = "You are running a development build.\n\nLatest release: v" + latest;
+        outcome.changes = changesOf (answer);
+    }
+    else if (isNewerVersion (latest, currentVersion))
+    {
+        outcome.title = "Update Available";
+        outcome.message = "A new version is available: v" + latest + "\nYou have: v" + currentVersion;
+        outcome.changes = changesOf (answer);
+    }
+    else
+    {
+        outcome.title = "You're Up to Date";
+        outcome.message = "You are running the latest version. (v" + currentVersion + ")";
+    }
+
+    return outcome;
+}

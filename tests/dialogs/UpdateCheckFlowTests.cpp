@@ -1,0 +1,182 @@
+#include "DialogTestSupport.h"
+#include "LocalHttpServer.h"
+#include "ThemeFixture.h"
+#include "UserInput.h"
+
+#include "editor/dialogs/UpdateCheckFlow.h"
+
+namespace
+{
+using dialog_test::find;
+
+class UpdateCheckFlowTest : public DefaultTheme
+{
+protected:
+    UpdateCheckDialog& dialog() { return flow->getUpdateOverlay()->getDialog(); }
+
+    /** Runs the message loop until the dialog has left its checking state, at most a generous time. */
+    bool waitForAnswer()
+    {
+        for (int waited = 0; waited < 20000; waited += 10)
+        {
+            if (flow->getUpdateOverlay() != nullptr && dialog().getMessage() != "Checking for updates...")
+                return true;
+            user_input::settle (10);
+        }
+        return false;
+    }
+
+    void startFlow (const juce::String& address)
+    {
+        flow = std::make_unique<UpdateCheckFlow> (*window, address, "1.1.3");
+        flow->openDownload = [this] (const juce::String& a) { opened.add (a); };
+    }
+
+    std::unique_ptr<juce::Component> window = []
+    {
+        auto w = std::make_unique<juce::Component>();
+        w->setSize (700, 550);
+        return w;
+    }();
+    std::unique_ptr<UpdateCheckFlow> flow;
+    juce::StringArray opened;
+};
+} // namespace
+
+TEST_F (UpdateCheckFlowTest, ShowsCheckingThenTheAnswerCentredAtItsNewHeight)
+{
+    LocalHttpServer server (
+        {200, R"({"version": "1.2.0", "changes": ["Faster ODR fit.", "Sharper glow."]})", true});
+    startFlow (server.address());
+    flow->checkForUpdates();
+
+    auto* overlay = flow->getUpdateOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->getParentComponent(), window.get());
+    EXPECT_EQ (overlay->getBounds(), window->getLocalBounds());
+    EXPECT_TRUE (overlay->isAlwaysOnTop());
+    EXPECT_EQ (dialog().getTitleText(), "Update Check");
+    EXPECT_EQ (dialog().getMessage(), "Checking for updates...");
+    EXPECT_EQ (dialog_test::visibleChildNames (dialog()), juce::StringArray ("closeBtn"));
+
+    server.release();
+    ASSERT_TRUE (waitForAnswer());
+
+    EXPECT_EQ (dialog().getTitleText(), "Update Available");
+    EXPECT_EQ (dialog().getChanges(), juce::StringArray ("Faster ODR fit.", "Sharper glow."));
+    EXPECT_FALSE (find (dialog(), "downloadBtn").isVisible());
+    EXPECT_EQ (find (dialog(), "closeBtn").getRight(), 380 - 24) << "Close at the right edge";
+    EXPECT_EQ (dialog().getBounds(),
+               window->getLocalBounds().withSizeKeepingCentre (380, dialog().getHeight()));
+}
+
+TEST_F (UpdateCheckFlowTest, DownloadOpensTheOfferedAddress)
+{
+    LocalHttpServer server (
+        {200, R"({"version": "1.1.3", "downloadWindows": "https://example.com/qmp.zip"})"});
+    startFlow (server.address());
+    flow->checkForUpdates();
+    ASSERT_TRUE (waitForAnswer());
+
+    EXPECT_EQ (dialog().getTitleText(), "You're Up to Date");
+    auto& download = find<ui_core::TextButton> (dialog(), "downloadBtn");
+    ASSERT_TRUE (download.isVisible());
+    download.triggerClick();
+    user_input::settle();
+
+    EXPECT_EQ (opened, juce::StringArray ("https://example.com/qmp.zip"));
+}
+
+TEST_F (UpdateCheckFlowTest, FailuresShowTheirTextAndOnlyClose)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::String (std::unique_ptr<LocalHttpServer>&)> address;
+        const char* message;
+    };
+
+    for (const auto& c :
+         std::initializer_list<Case>{
+             {"no server", [] (auto&) { return LocalHttpServer::addressWithoutServer(); },
+              "Unable to check for updates.\nPlease check your internet connection."},
+             {"HTML page",
+              [] (auto& server)
+              {
+                  server = std::make_unique<LocalHttpServer> (
+                      LocalHttpServer::Reply{200, "<html><body>Hi</body></html>"});
+                  return server->address();
+              },
+              "Unable to parse update information from server."},
+             {"file: download address",
+              [] (auto& server)
+              {
+                  server = std::make_unique<LocalHttpServer> (LocalHttpServer::Reply{
+                      200, R"({"version": "1.2.0", "downloadWindows": "file:///bin/sh"})"});
+                  return server->address();
+              },
+              "A new version is available: v1.2.0\nYou have: v1.1.3"},
+         })
+    {
+        std::unique_ptr<LocalHttpServer> server;
+        startFlow (c.address (server));
+        flow->checkForUpdates();
+        ASSERT_TRUE (waitForAnswer()) << c.name;
+
+        EXPECT_EQ (dialog().getMessage(), c.message) << c.name;
+        EXPECT_EQ (dialog_test::visibleChildNames (dialog()), juce::StringArray ("closeBtn")) << c.name;
+        flow.reset();
+    }
+}
+
+TEST_F (UpdateCheckFlowTest, ClosingTheDialogDropsTheAnswerAndAnotherCheckWaitsForTheRunningOne)
+{
+    LocalHttpServer server ({200, R"({"version": "1.2.0"})", true});
+    startFlow (server.address());
+    flow->checkForUpdates();
+    ASSERT_TRUE (server.waitForRequest (20000));
+
+    user_input::TestWindow shown (*window);
+    user_input::clickCentre (find (dialog(), "closeBtn"));
+    EXPECT_EQ (flow->getUpdateOverlay(), nullptr);
+
+    flow->checkForUpdates(); // still running: nothing happens, also without a dialog
+    EXPECT_EQ (flow->getUpdateOverlay(), nullptr);
+    EXPECT_TRUE (flow->isCheckRunning());
+
+    server.release();
+    for (int waited = 0; waited < 20000 && flow->isCheckRunning(); waited += 10)
+        user_input::settle (10);
+    user_input::settle();
+
+    EXPECT_EQ (flow->getUpdateOverlay(), nullptr);
+    EXPECT_EQ (window->getNumChildComponents(), 0);
+
+    flow->checkForUpdates(); // finished: a new check may start
+    EXPECT_NE (flow->getUpdateOverlay(), nullptr);
+}
+
+TEST_F (UpdateCheckFlowTest, ClosingTheWindowDuringASilentCheckStopsItInTimeAndDropsTheAnswer)
+{
+    /** JUCE logs when a thread has to be killed because it did not stop in time. */
+    struct LogRecorder : juce::Logger
+    {
+        void logMessage (const juce::String& message) override { messages.add (message); }
+        juce::StringArray messages;
+    } log;
+
+    LocalHttpServer server ({200, R"({"version": "1.2.0"})", true});
+    startFlow (server.address());
+    flow->checkForUpdates();
+    ASSERT_TRUE (server.waitForRequest (20000));
+
+    juce::Logger::setCurrentLogger (&log);
+    flow.reset(); // as the window's destructor does
+    window.reset();
+    juce::Logger::setCurrentLogger (nullptr);
+
+    server.release();
+    user_input::settle (200); // a late answer would be delivered now
+
+    EXPECT_TRUE (log.messages.isEmpty()) << log.messages.joinIntoString ("\n");
+}

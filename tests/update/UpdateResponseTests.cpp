@@ -1,0 +1,114 @@
+#include "update/UpdateCheckOutcome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* const unableToCheck = "Unable to check for updates.\nPlease check your internet connection.";
+const char* const unableToParse = "Unable to parse update information from server.";
+
+struct Case
+{
+    const char* name;
+    juce::String response;
+    juce::String currentVersion;
+    UpdateCheckOutcome expected;
+};
+
+juce::StringArray lines (std::initializer_list<const char*> texts)
+{
+    juce::StringArray result;
+    for (auto* t : texts)
+        result.add (juce::String::fromUTF8 (t));
+    return result;
+}
+} // namespace
+
+TEST (UpdateResponse, EvaluatesEachKindOfAnswerIntoTheTextsShown)
+{
+    const juce::String twoChanges = R"("changes": ["Faster ODR fit.", "Fixed the glow on HiDPI screens."])";
+
+    const std::initializer_list<Case> cases{
+        {"up to date: changes present but not listed",
+         R"({"version": "1.1.3", "downloadWindows": "https://example.com/qmp.zip", )" + twoChanges + "}",
+         "1.1.3",
+         {"You're Up to Date",
+          "You are running the latest version. (v1.1.3)",
+          {},
+          "https://example.com/qmp.zip",
+          true}},
+        {"update available, two changes, no download",
+         R"({"version": "1.2.0", )" + twoChanges + "}",
+         "1.1.3",
+         {"Update Available",
+          "A new version is available: v1.2.0\nYou have: v1.1.3",
+          lines ({"Faster ODR fit.", "Fixed the glow on HiDPI screens."}),
+          {},
+          true}},
+        {"development build",
+         R"({"version": "1.2.0", "downloadWindows": "http://example.com/dl", )" + twoChanges + "}",
+         "dev-42",
+         {"Development Build", "You are running a development build.\n\nLatest release: v1.2.0",
+          lines ({"Faster ODR fit.", "Fixed the glow on HiDPI screens."}), "http://example.com/dl", true}},
+        {"a version that is not a text is taken as its text",
+         R"({"version": 2, "changes": [3, "Text"]})",
+         "1.1.3",
+         {"Update Available",
+          "A new version is available: v2\nYou have: v1.1.3",
+          lines ({"3", "Text"}),
+          {},
+          true}},
+        {"changes that are not a list are not listed",
+         R"({"version": "2.0", "changes": "Everything"})",
+         "1.1.3",
+         {"Update Available", "A new version is available: v2.0\nYou have: v1.1.3", {}, {}, true}},
+        {"empty response", "", "1.1.3", {"Update Check", unableToCheck, {}, {}, false}},
+        {"empty object", "{}", "1.1.3", {"Update Check", unableToParse, {}, {}, false}},
+        {"HTML page",
+         "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",
+         "1.1.3",
+         {"Update Check", unableToParse, {}, {}, false}},
+        {"JSON that is not an object",
+         R"(["1.2.0"])",
+         "1.1.3",
+         {"Update Check", unableToParse, {}, {}, false}},
+        {"empty version", R"({"version": ""})", "1.1.3", {"Update Check", unableToParse, {}, {}, false}},
+        {"file: download address not offered",
+         R"({"version": "1.2.0", "downloadWindows": "file:///C:/Windows/System32/calc.exe"})",
+         "1.1.3",
+         {"Update Available", "A new version is available: v1.2.0\nYou have: v1.1.3", {}, {}, true}},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto outcome = evaluateUpdateResponse (c.response, c.currentVersion);
+        EXPECT_EQ (outcome.title, c.expected.title) << c.name;
+        EXPECT_EQ (outcome.message, c.expected.message) << c.name;
+        EXPECT_EQ (outcome.changes, c.expected.changes) << c.name;
+        EXPECT_EQ (outcome.downloadAddress, c.expected.downloadAddress) << c.name;
+        EXPECT_EQ (outcome.readable, c.expected.readable) << c.name;
+    }
+}
+
+TEST (UpdateResponse, OffersOnlyPlainWebAddressesForDownload)
+{
+    for (const auto& [address, offered] : std::initializer_list<std::pair<const char*, bool>>{
+             {"https://www.vantorel.com/downloads/quenmark-probe-1.2.0.zip", true},
+             {"http://example.com/a?b=c&d=e#top", true},
+             {"HTTPS://EXAMPLE.COM/X", true},
+             {"https://example.com/file%20name.zip", true},
+             {"file:///etc/passwd", false},
+             {"C:\\Downloads\\setup.exe", false},
+             {"ftp://example.com/setup.exe", false},
+             {"javascript:alert(1)", false},
+             {"https://", false},
+             {" https://example.com", false},
+             {"https://example.com/$(touch pwned)", false},
+             {"https://example.com/`id`", false},
+             {"https://example.com/\"; rm -rf ~; \"", false},
+             {"https://example.com/a b", false},
+             {"https://example.com/\nnext", false},
+             {"", false},
+         })
+        EXPECT_EQ (isOfferableDownloadAddress (address), offered) << address;
+}

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+
 /** Runs one request. */
 class BackgroundRequest::Worker : public juce::Thread
 {
@@ -79,8 +81,24 @@ void BackgroundRequest::perform()
 
     if (auto stream = juce::URL (address).createInputStream (options))
     {
+        // The connection timeout only cuts off a stalled transfer; a server that keeps trickling data
+        // is cut off here, so an abandoned request always ends soon and never holds up JUCE's shutdown.
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) (4 * connectionTimeoutMs);
+        // Reads are small because a read only returns once it has all the bytes it asked for.
         juce::MemoryOutputStream body;
-        body.writeFromInputStream (*stream, (juce::int64) maxResponseBytes);
+        char chunk[256];
+
+        while (body.getDataSize() < maxResponseBytes && juce::Time::getMillisecondCounter() < deadline)
+        {
+            const auto wanted = std::min (sizeof (chunk), maxResponseBytes - body.getDataSize());
+            const auto received = stream->read (chunk, (int) wanted);
+
+            if (received <= 0)
+                break;
+
+            body.write (chunk, (size_t) received);
+        }
+
         response = body.toString();
     }
 

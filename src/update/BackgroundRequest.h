@@ -7,8 +7,8 @@
 /** A GET request that runs on a worker thread of its own, so that whoever waits for it can stop
     waiting at any moment, whatever the network does.
 
-    A request nobody waits for any more runs to its end on its own; its connection timeout bounds how
-    long that takes. The workers are joined when JUCE shuts down, so none runs on after the plug-in's
+    A request nobody waits for any more runs to its end on its own, within four times its connection
+    timeout. The workers are joined when JUCE shuts down, so none runs on after the plug-in's
     code is unloaded.
 */
 class BackgroundRequest

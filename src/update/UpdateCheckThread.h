@@ -13,7 +13,7 @@
 
     The request itself runs on a worker of its own (BackgroundRequest), so this thread ends within a few
     milliseconds of being asked to exit: the owner's stopThread (500) always succeeds, even while the
-    server is slow or silent. The abandoned request ends on its own, bounded by the connection timeout.
+    server is slow or silent. The abandoned request ends on its own within four connection timeouts.
 */
 class UpdateCheckThread : public juce::Thread
 {

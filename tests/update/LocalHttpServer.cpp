@@ -135,12 +135,28 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
         return;
 
     const juce::MemoryBlock body (reply.body.toRawUTF8(), reply.body.getNumBytesAsUTF8());
+    const bool trickled = reply.trickleIntervalMs > 0 && ! body.isEmpty();
     juce::String head;
     head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n"
          << "Content-Type: application/json\r\n"
-         << "Content-Length: " << (int) body.getSize() << "\r\n"
+         << "Content-Length: " << (trickled ? 1 << 30 : (int) body.getSize()) << "\r\n"
          << "Connection: close\r\n\r\n";
 
-    if (sendAll (connection, head.toRawUTF8(), head.getNumBytesAsUTF8()))
+    if (! sendAll (connection, head.toRawUTF8(), head.getNumBytesAsUTF8()))
+        return;
+
+    if (trickled)
+        trickle (connection, body);
+    else
         sendAll (connection, body.getData(), body.getSize());
+}
+
+void LocalHttpServer::trickle (juce::StreamingSocket& connection, const juce::MemoryBlock& body)
+{
+    for (size_t i = 0; ! threadShouldExit(); i = (i + 1) % body.getSize())
+    {
+        if (! sendAll (connection, static_cast<const char*> (body.getData()) + i, 1))
+            return; // the client has gone
+        juce::Thread::sleep (reply.trickleIntervalMs);
+    }
 }

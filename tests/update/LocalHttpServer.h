@@ -5,7 +5,8 @@
 #include <atomic>
 
 /** A minimal HTTP server on 127.0.0.1 for tests, so nothing leaves the machine. Every request gets the
-    same reply; a held reply is sent only once release() is called, which makes a slow or silent server.
+    same reply; a held reply is sent only once release() is called, which makes a slow or silent server,
+    and a trickled one keeps the client reading for ever.
 */
 class LocalHttpServer : private juce::Thread
 {
@@ -15,6 +16,7 @@ public:
         int status = 200;
         juce::String body;
         bool held = false;
+        int trickleIntervalMs = 0; // above 0: the body never ends, one byte of it is sent per interval
     };
 
     explicit LocalHttpServer (Reply replyToSend);
@@ -37,6 +39,7 @@ private:
     void serve (juce::StreamingSocket& connection);
     bool readRequest (juce::StreamingSocket& connection);
     bool sendAll (juce::StreamingSocket& connection, const void* data, size_t size);
+    void trickle (juce::StreamingSocket& connection, const juce::MemoryBlock& body);
 
     const Reply reply;
     juce::StreamingSocket listener;

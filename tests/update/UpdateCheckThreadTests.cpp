@@ -112,6 +112,17 @@ TEST (UpdateCheckThread, AnOversizedAnswerIsCutAtTheLimit)
     EXPECT_EQ ((size_t) check.delivered->response.length(), UpdateCheckThread::maxResponseBytes);
 }
 
+TEST (UpdateCheckThread, AServerThatNeverStopsSendingIsCutOffSoon)
+{
+    // 200 bytes a second is fast enough for the transfer to count as alive, so only a limit on the
+    // whole request ends it; without one the check would read for twenty minutes.
+    LocalHttpServer server ({200, R"({"version": "9.0.0"})", false, 5});
+    CheckingOwner check (server.address(), 250);
+
+    ASSERT_TRUE (check.waitForDelivery());
+    EXPECT_LT ((size_t) check.delivered->response.length(), UpdateCheckThread::maxResponseBytes);
+}
+
 TEST (UpdateCheckThread, StopsInTimeWhileTheServerIsSilentAndDropsTheLateAnswer)
 {
     LocalHttpServer server ({200, R"({"version": "9.0.0"})", true});

@@ -1,8 +1,8 @@
 #include "PluginAudioProcessor.h"
 
 #include "Parameters.h"
-#include "StateBlob.h"
 #include "estimation/TransferFunctionEstimate.h"
+#include "presets/BinaryValueTree.h"
 #include "presets/PresetEncoder.h"
 #include "presets/PresetFolders.h"
 #include "presets/TransferFunctionLibrary.h"
@@ -190,7 +190,9 @@ void PluginAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (sizeInBytes <= 0)
         return;
 
-    if (auto tree = state_blob::read (data, (size_t) sizeInBytes, stateType); tree.isValid())
+    // Only a complete tree of the parameters' type replaces them; anything else leaves them as they are.
+    if (auto tree = binary_value_tree::readIfWellFormed (data, (size_t) sizeInBytes);
+        tree.hasType (stateType))
         parameters.replaceState (tree);
 }
 

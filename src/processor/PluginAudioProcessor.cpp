@@ -100,15 +100,9 @@ void PluginAudioProcessor::captureBlock (const juce::AudioBuffer<Sample>& buffer
     const bool used = x != nullptr && y != nullptr;
 
     if (used)
-    {
         captureRing.push (x, y, numSamples);
-    }
     else if (y != nullptr)
-    {
-        // Without a usable sidechain the device's output is still captured, against X = 0.
-        for (int i = 0; i < numSamples; ++i)
-            captureRing.pushOne (0.0, (double) y[i]);
-    }
+        captureRing.pushWithZeroX (y, numSamples); // the device's output is still captured, against X = 0
 
     sidechainActive.store (used, std::memory_order_relaxed);
 }

@@ -1,5 +1,10 @@
 #include "ProcessorTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
 namespace processor_test
 {
 std::vector<float> parameterValues (juce::AudioProcessor& processor)
@@ -44,5 +49,27 @@ Pairs readLatestPairs (PluginAudioProcessor& processor, int n)
     Pairs pairs{std::vector<double> ((size_t) n), std::vector<double> ((size_t) n)};
     processor.captureRing.readLatest (pairs.x.data(), pairs.y.data(), n);
     return pairs;
+}
+
+bool pumpUntil (const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+
+    return true;
+}
+
+void drainMessageQueue()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    ASSERT_TRUE (pumpUntil ([&] { return delivered->load(); }));
 }
 } // namespace processor_test

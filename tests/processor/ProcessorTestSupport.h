@@ -2,6 +2,7 @@
 
 #include "processor/PluginAudioProcessor.h"
 
+#include <functional>
 #include <vector>
 
 namespace processor_test
@@ -25,4 +26,11 @@ struct Pairs
     std::vector<double> x, y;
 };
 Pairs readLatestPairs (PluginAudioProcessor& processor, int n);
+
+/** Runs the message loop until the condition holds; false if it still does not after two minutes. */
+bool pumpUntil (const std::function<bool()>& condition);
+
+/** Delivers everything posted to the message loop so far: messages run in the order they were
+    posted, so once a marker posted now has run, so has everything before it. */
+void drainMessageQueue();
 } // namespace processor_test

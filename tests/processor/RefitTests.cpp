@@ -15,31 +15,6 @@ namespace
 {
 constexpr int capacity = CaptureRing::capacity;
 
-// Pumps the message loop until the condition holds or two minutes have passed.
-bool pumpUntil (const std::function<bool()>& condition)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 120000;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-
-    return true;
-}
-
-// Delivers everything posted to the message loop so far: messages run in the order they were posted,
-// so once a marker posted now has run, so has everything before it.
-void drainMessageQueue()
-{
-    auto delivered = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-    ASSERT_TRUE (pumpUntil ([&] { return delivered->load(); }));
-}
-
 // Says when its destruction begins; the processor's own destructor runs after this one.
 struct ProcessorSignallingDestruction : public PluginAudioProcessor
 {

@@ -148,7 +148,10 @@ TEST (ProcessorStress, AFitOverNonFiniteSamplesIsValidAndMatchesTheFitOfTheFinit
 
 // The audio thread processes and automates every parameter, as a host's automation lanes do, while the
 // message thread takes snapshots, fits them, reads the ring for the display and saves and restores the
-// state. Fits stay valid and every block still passes through.
+// state. Every fit completes, every block still passes through and the table stays finite. (A writer
+// that never pauses can keep a reader's copy from ever being consistent, and a snapshot then holds
+// zeros; so the fits made meanwhile need not be valid, and one more fit after the audio has stopped
+// shows that the machinery still works.)
 TEST (ProcessorStress, AutomationOnTheAudioThreadWhileFitsRunOnTheMessageThread)
 {
     constexpr int blockSize = 256;
@@ -216,6 +219,9 @@ TEST (ProcessorStress, AutomationOnTheAudioThreadWhileFitsRunOnTheMessageThread)
 
     EXPECT_EQ (fits, numFits);
     EXPECT_EQ (blocksChanged.load(), 0);
+
+    processor.captureAndRefit();
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor.isRefitBusy(); }));
     EXPECT_TRUE (processor.hasRawBins);
     drainMessageQueue();
     EXPECT_GE (announcements, 1);

@@ -1,4 +1,5 @@
 // Cost per sample of the audio thread's work, beside a plain copy of the same buffers in the same run.
+#include "TemporaryConfigHome.h"
 #include "processor/PluginAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -48,10 +49,18 @@ void plainCopy (benchmark::State& state, int numChannels)
     reportPerSample (state, blockSize);
 }
 
+// The processor creates the per-user preset folder; the bench keeps it in a throw-away configuration
+// folder that lives until the program ends.
+void useTemporaryConfigHome()
+{
+    static const TemporaryConfigHome configHome;
+}
+
 template <typename Sample>
 void process (benchmark::State& state, bool withSidechain)
 {
     const auto blockSize = (int) state.range (0);
+    useTemporaryConfigHome();
     PluginAudioProcessor processor;
 
     if (! withSidechain)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: a short fuzzing run of the preset
-# decoder, the release suite, then the tests marked for the sanitizers under ThreadSanitizer and
-# AddressSanitizer.
+# decoder, the release suite, the plug-in validators on the release bundle (skipped with a message
+# when they are not installed, see scripts/validate-plugin.sh), then the tests marked for the
+# sanitizers under ThreadSanitizer and AddressSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,7 @@ scripts/fuzz.sh 60
 
 scripts/build.sh release
 run_suite release
+scripts/validate-plugin.sh
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan.supp"
 scripts/build.sh tsan -DQUENMARK_SANITIZER=thread

@@ -1,7 +1,7 @@
 #include "PresetDecoder.h"
 
+#include "presets/BinaryValueTree.h"
 #include "presets/PresetFormat.h"
-#include "processor/StateBlob.h"
 
 #include <algorithm>
 #include <bit>
@@ -166,10 +166,7 @@ std::vector<double> resampleToTableSize (const std::vector<double>& values)
 
 juce::ValueTree readPresetTree (const void* data, size_t sizeInBytes)
 {
-    if (! state_blob::isWellFormed (data, sizeInBytes))
-        return {};
-
-    return juce::ValueTree::readFromData (data, sizeInBytes);
+    return binary_value_tree::readIfWellFormed (data, sizeInBytes);
 }
 
 PresetDecodeResult decodeTransferFunctionPresetFile (const juce::File& file)

@@ -4,14 +4,20 @@
 
 namespace
 {
+// A MemoryOutputStream grows its block ahead of what it has written and trims it only when flushed
+// or destroyed, so every stream below is gone before its block is returned.
+
 // Each entry as an IEEE single-precision float, 4 bytes little-endian, index 0 first.
 juce::MemoryBlock floatPayload (const std::vector<double>& values)
 {
     juce::MemoryBlock payload;
-    juce::MemoryOutputStream out (payload, false);
 
-    for (const auto value : values)
-        out.writeFloat ((float) value);
+    {
+        juce::MemoryOutputStream out (payload, false);
+
+        for (const auto value : values)
+            out.writeFloat ((float) value);
+    }
 
     return payload;
 }
@@ -20,12 +26,12 @@ juce::MemoryBlock floatPayload (const std::vector<double>& values)
 juce::MemoryBlock compress (const juce::MemoryBlock& data)
 {
     juce::MemoryBlock compressed;
-    juce::MemoryOutputStream out (compressed, false);
 
     {
+        juce::MemoryOutputStream out (compressed, false);
         juce::GZIPCompressorOutputStream zlib (out, preset_format::compressionLevel);
         zlib.write (data.getData(), data.getSize());
-    } // the compressor finishes the stream when it goes away
+    } // the compressor finishes the stream when it goes away, then the memory stream trims the block
 
     return compressed;
 }
@@ -71,9 +77,10 @@ PresetEncodeResult encodeTransferFunctionPreset (const std::vector<double>& valu
 
     const auto tree = buildTree (artistName, compress (floatPayload (values)));
 
-    juce::MemoryOutputStream out (result.data, false);
-    tree.writeToStream (out);
-    out.flush();
+    {
+        juce::MemoryOutputStream out (result.data, false);
+        tree.writeToStream (out);
+    }
 
     result.ok = true;
     return result;

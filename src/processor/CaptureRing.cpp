@@ -48,7 +48,7 @@ void CaptureRing::storeRun (int start, const Sample* x, const Sample* y, int n) 
 
     for (int i = 0; i < n; ++i)
     {
-        storeRelease (slotsX[i], (double) x[i]);
+        storeRelease (slotsX[i], x != nullptr ? (double) x[i] : 0.0);
         storeRelease (slotsY[i], (double) y[i]);
     }
 }
@@ -63,7 +63,7 @@ void CaptureRing::pushSamples (const Sample* x, const Sample* y, int n) noexcept
     for (int done = 0; done < n;)
     {
         const auto run = std::min (n - done, capacity - index);
-        storeRun (index, x + done, y + done, run);
+        storeRun (index, x != nullptr ? x + done : nullptr, y + done, run);
         done += run;
         index = (index + run) % capacity;
     }
@@ -83,6 +83,16 @@ void CaptureRing::push (const double* x, const double* y, int n) noexcept
 void CaptureRing::push (const float* x, const float* y, int n) noexcept
 {
     pushSamples (x, y, n);
+}
+
+void CaptureRing::pushWithZeroX (const double* y, int n) noexcept
+{
+    pushSamples<double> (nullptr, y, n);
+}
+
+void CaptureRing::pushWithZeroX (const float* y, int n) noexcept
+{
+    pushSamples<float> (nullptr, y, n);
 }
 
 void CaptureRing::pushOne (double x, double y) noexcept

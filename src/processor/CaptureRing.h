@@ -31,6 +31,10 @@ public:
     /** Audio thread: appends n single-precision pairs, each converted exactly to double. */
     void push (const float* x, const float* y, int n) noexcept;
 
+    /** Audio thread: appends n pairs (0, y[i]), for a block without a sidechain. */
+    void pushWithZeroX (const double* y, int n) noexcept;
+    void pushWithZeroX (const float* y, int n) noexcept;
+
     /** Audio thread: appends one pair. */
     void pushOne (double x, double y) noexcept;
 
@@ -52,6 +56,7 @@ private:
     };
 
     CopyOutcome tryCopyLatest (double* outX, double* outY, int n) noexcept;
+    // x may be null: the pairs then have X = 0.
     template <typename Sample>
     void pushSamples (const Sample* x, const Sample* y, int n) noexcept;
     template <typename Sample>

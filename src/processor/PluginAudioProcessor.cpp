@@ -1,8 +1,8 @@
 #include "PluginAudioProcessor.h"
 
 #include "Parameters.h"
-#include "StateBlob.h"
 #include "estimation/TransferFunctionEstimate.h"
+#include "presets/BinaryValueTree.h"
 #include "presets/PresetEncoder.h"
 #include "presets/PresetFolders.h"
 #include "presets/TransferFunctionLibrary.h"
@@ -100,15 +100,9 @@ void PluginAudioProcessor::captureBlock (const juce::AudioBuffer<Sample>& buffer
     const bool used = x != nullptr && y != nullptr;
 
     if (used)
-    {
         captureRing.push (x, y, numSamples);
-    }
     else if (y != nullptr)
-    {
-        // Without a usable sidechain the device's output is still captured, against X = 0.
-        for (int i = 0; i < numSamples; ++i)
-            captureRing.pushOne (0.0, (double) y[i]);
-    }
+        captureRing.pushWithZeroX (y, numSamples); // the device's output is still captured, against X = 0
 
     sidechainActive.store (used, std::memory_order_relaxed);
 }
@@ -184,7 +178,9 @@ void PluginAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (sizeInBytes <= 0)
         return;
 
-    if (auto tree = state_blob::read (data, (size_t) sizeInBytes, stateType); tree.isValid())
+    // Only a complete tree of the parameters' type replaces them; anything else leaves them as they are.
+    if (auto tree = binary_value_tree::readIfWellFormed (data, (size_t) sizeInBytes);
+        tree.hasType (stateType))
         parameters.replaceState (tree);
 }
 

@@ -1,7 +1,10 @@
+#include "HostedProbe.h"
+
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstring>
+
+using namespace hosted_probe;
 
 namespace
 {
@@ -9,55 +12,13 @@ const auto mono = juce::AudioChannelSet::mono();
 const auto stereo = juce::AudioChannelSet::stereo();
 const auto disabled = juce::AudioChannelSet::disabled();
 
-juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet main, juce::AudioChannelSet side,
-                                            juce::AudioChannelSet out)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses = {main, side};
-    layout.outputBuses = {out};
-    return layout;
-}
-
 class HostedPlugin : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, QUENMARK_VST3_BUNDLE);
-
-        if (found.size() == 1)
-            description = std::make_unique<juce::PluginDescription> (*found[0]);
-    }
-
-    static void TearDownTestSuite() { description.reset(); }
-
     void SetUp() override
     {
-        ASSERT_NE (description, nullptr) << "no plug-in found in " << QUENMARK_VST3_BUNDLE;
+        ASSERT_NE (description(), nullptr) << "no plug-in found in " << QUENMARK_VST3_BUNDLE;
     }
-
-    static std::unique_ptr<juce::AudioPluginInstance> createInstance()
-    {
-        juce::VST3PluginFormat format;
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*description, 48000.0, 512, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
-    static std::vector<float> parameterValues (juce::AudioProcessor& processor)
-    {
-        std::vector<float> values;
-
-        for (auto* parameter : processor.getParameters())
-            values.push_back (parameter->getValue());
-
-        return values;
-    }
-
-    inline static std::unique_ptr<juce::PluginDescription> description;
 };
 
 struct ExpectedParameter
@@ -93,18 +54,6 @@ float normalised (const ExpectedParameter& p, float value)
     return (value - p.min) / (p.max - p.min);
 }
 
-// The wrapper's private bypass parameter may follow ours; nothing else may.
-std::vector<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
-{
-    std::vector<juce::AudioProcessorParameter*> own;
-
-    for (auto* parameter : instance.getParameters())
-        if (parameter != instance.getBypassParameter())
-            own.push_back (parameter);
-
-    return own;
-}
-
 void setOtherValues (juce::AudioPluginInstance& instance)
 {
     const auto parameters = ownParameters (instance);
@@ -133,29 +82,20 @@ void expectPassThrough (juce::AudioPluginInstance& instance, bool withSidechain)
     SCOPED_TRACE (std::string (sizeof (Sample) == 4 ? "float" : "double") +
                   (withSidechain ? ", sidechain on" : ", sidechain off"));
 
-    ASSERT_TRUE (instance.setBusesLayout (layoutOf (stereo, withSidechain ? stereo : disabled, stereo)));
-    instance.setProcessingPrecision (sizeof (Sample) == 4 ? juce::AudioProcessor::singlePrecision
-                                                          : juce::AudioProcessor::doublePrecision);
-    instance.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (prepare (instance, withSidechain,
+                          sizeof (Sample) == 4 ? juce::AudioProcessor::singlePrecision
+                                               : juce::AudioProcessor::doublePrecision,
+                          48000.0, 512));
 
     const auto numChannels =
         juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
     ASSERT_EQ (numChannels, withSidechain ? 4 : 2);
     juce::Random random (99);
+    const auto input = makeNoise<Sample> (numChannels, 4 * 512, random);
+    juce::AudioBuffer<Sample> block;
 
-    for (int block = 0; block < 4; ++block)
-    {
-        auto buffer = makeNoise<Sample> (numChannels, 512, random);
-        const auto input = buffer;
-        juce::MidiBuffer midi;
-        instance.processBlock (buffer, midi);
-
-        for (int channel = 0; channel < 2; ++channel)
-            ASSERT_EQ (std::memcmp (buffer.getReadPointer (channel), input.getReadPointer (channel),
-                                    512 * sizeof (Sample)),
-                       0)
-                << "block " << block << ", channel " << channel;
-    }
+    for (int start = 0; start < input.getNumSamples(); start += 512)
+        ASSERT_TRUE (processesBitExactly (instance, input, start, 512, block)) << "block at " << start;
 
     instance.releaseResources();
 }
@@ -194,12 +134,12 @@ juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState)
 
 TEST_F (HostedPlugin, AnnouncesItsIdentity)
 {
-    EXPECT_EQ (description->name, "Quenmark Probe");
-    EXPECT_EQ (description->manufacturerName, "Vantorel");
-    EXPECT_EQ (description->version, "0.1.0");
-    EXPECT_EQ (description->category, "Fx");
-    EXPECT_EQ (description->pluginFormatName, "VST3");
-    EXPECT_FALSE (description->isInstrument);
+    EXPECT_EQ (description()->name, "Quenmark Probe");
+    EXPECT_EQ (description()->manufacturerName, "Vantorel");
+    EXPECT_EQ (description()->version, "0.1.0");
+    EXPECT_EQ (description()->category, "Fx");
+    EXPECT_EQ (description()->pluginFormatName, "VST3");
+    EXPECT_FALSE (description()->isInstrument);
 
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);

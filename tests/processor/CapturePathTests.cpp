@@ -67,18 +67,24 @@ TEST_F (CapturePath, PairsSidechainChannelZeroWithMainChannelZero)
 
 TEST_F (CapturePath, CapturesTheMainInputAgainstZeroWithoutSidechain)
 {
+    // The blocks without sidechain overwrite pairs captured with one, across the end of the ring.
+    auto withSidechain = makeNumberedBuffer<float> (4, CaptureRing::capacity - 100);
+    process (withSidechain);
     disableSidechain();
-    auto buffer = makeNumberedBuffer<double> (2, 300);
-    process (buffer);
+
+    auto floatBlock = makeNumberedBuffer<float> (2, 150);
+    auto doubleBlock = makeNumberedBuffer<double> (2, 150);
+    process (floatBlock);
+    process (doubleBlock);
 
     const auto pairs = readLatestPairs (processor, 300);
     EXPECT_FALSE (processor.sidechainActive.load());
-    EXPECT_EQ (processor.captureRing.totalWritten.load(), 300);
+    EXPECT_EQ (processor.captureRing.totalWritten.load(), CaptureRing::capacity + 200);
 
     for (int i = 0; i < 300; ++i)
     {
-        ASSERT_EQ (pairs.x[(size_t) i], 0.0);
-        ASSERT_EQ (pairs.y[(size_t) i], 1000.0 + i);
+        ASSERT_EQ (pairs.x[(size_t) i], 0.0) << i;
+        ASSERT_EQ (pairs.y[(size_t) i], 1000.0 + i % 150) << i;
     }
 }
 

@@ -1,5 +1,10 @@
 #include "ProcessorTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
 namespace processor_test
 {
 std::vector<float> parameterValues (juce::AudioProcessor& processor)
@@ -44,5 +49,12 @@ Pairs readLatestPairs (PluginAudioProcessor& processor, int n)
     Pairs pairs{std::vector<double> ((size_t) n), std::vector<double> ((size_t) n)};
     processor.captureRing.readLatest (pairs.x.data(), pairs.y.data(), n);
     return pairs;
+}
+
+void drainMessageQueue()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    ASSERT_TRUE (pumpUntil ([&] { return delivered->load(); }));
 }
 } // namespace processor_test

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "MessageLoop.h"
 #include "processor/PluginAudioProcessor.h"
 
+#include <functional>
 #include <vector>
 
 namespace processor_test
@@ -25,4 +27,8 @@ struct Pairs
     std::vector<double> x, y;
 };
 Pairs readLatestPairs (PluginAudioProcessor& processor, int n);
+
+/** Delivers everything posted to the message loop so far: messages run in the order they were
+    posted, so once a marker posted now has run, so has everything before it. */
+void drainMessageQueue();
 } // namespace processor_test

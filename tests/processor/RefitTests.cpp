@@ -1,4 +1,3 @@
-#include "MessageLoop.h"
 #include "ProcessorTestSupport.h"
 #include "estimation/TransferFunctionEstimate.h"
 #include "processor/Parameters.h"
@@ -16,10 +15,18 @@ namespace
 {
 constexpr int capacity = CaptureRing::capacity;
 
-void pumpFor (int milliseconds)
+// Says when its destruction begins; the processor's own destructor runs after this one.
+struct ProcessorSignallingDestruction : public PluginAudioProcessor
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+    explicit ProcessorSignallingDestruction (std::atomic<bool>& flag)
+        : destroying (flag)
+    {
+    }
+
+    ~ProcessorSignallingDestruction() override { destroying = true; }
+
+    std::atomic<bool>& destroying;
+};
 
 FitResult constantFit (double value)
 {
@@ -75,9 +82,11 @@ struct FitProbe
 class Refit : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { use (std::make_unique<PluginAudioProcessor>()); }
+
+    void use (std::unique_ptr<PluginAudioProcessor> p)
     {
-        processor = std::make_unique<PluginAudioProcessor>();
+        processor = std::move (p);
         processor->fitFunction = probe.function();
         processor->onTransferFunctionChanged = [this] { ++announcements; };
     }
@@ -117,8 +126,8 @@ TEST_F (Refit, DoesNothingWithoutASnapshot)
 {
     processor->refitTransferFunction();
 
-    EXPECT_FALSE (processor->isRefitBusy());
-    pumpFor (50);
+    EXPECT_FALSE (processor->isRefitBusy()); // a fit thread is only ever started busy
+    drainMessageQueue();
     EXPECT_EQ (probe.numCalls(), 0u);
 }
 
@@ -206,13 +215,14 @@ TEST_F (Refit, CollapsesRequestsDuringAFitIntoOneMore)
     for (int i = 0; i < 3; ++i)
         processor->refitTransferFunction();
 
-    setParameter (*processor, params::captureAlgorithm, 0.0f); // picked up by the fit that follows
-    pumpFor (20);
-    EXPECT_EQ (probe.numCalls(), 1u);
+    setParameter (*processor, params::captureAlgorithm, 0.0f);          // picked up by the fit that follows
+    ASSERT_TRUE (pumpUntil ([this] { return probe.numCalls() == 1; })); // the held fit has started
+    EXPECT_TRUE (processor->isRefitBusy());
 
     probe.held = false;
+    // A further fit would be started by the second one's completion, before the processor is idle.
     ASSERT_TRUE (pumpUntil ([this] { return probe.numCalls() == 2 && ! processor->isRefitBusy(); }));
-    pumpFor (100);
+    ASSERT_TRUE (pumpUntil ([this] { return announcements == 2; }));
 
     EXPECT_EQ (probe.numCalls(), 2u);
     EXPECT_EQ (probe.call (1).estimator, Estimator::ODR);
@@ -233,7 +243,7 @@ TEST_F (Refit, AnnouncesATableChangeOnALaterTurnOfTheLoop)
 
     // A curve shorter than the table is refused.
     processor->writeSmoothedBinsToTransferFunction (std::vector<double> (100, 0.75));
-    pumpFor (20);
+    drainMessageQueue();
     EXPECT_EQ (processor->transferTable[0].load(), -0.25);
     EXPECT_EQ (announcements, 1);
 }
@@ -279,22 +289,27 @@ TEST_F (Refit, ASilentSnapshotKeepsTheLastCurve)
 
 TEST_F (Refit, DestroyingTheProcessorWaitsForARunningFitAndIgnoresItsCompletion)
 {
+    std::atomic<bool> destroying{false};
+    use (std::make_unique<ProcessorSignallingDestruction> (destroying));
     captureRamp (capacity);
     probe.held = true;
     processor->captureAndRefit();
     ASSERT_TRUE (processor->isRefitBusy());
 
+    // The fit ends only after the destruction has begun, so the destructor has to wait for it.
     std::thread releaser (
-        [this]
+        [&]
         {
-            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            while (! destroying.load())
+                std::this_thread::yield();
+
             probe.held = false;
         });
 
     processor.reset();
     EXPECT_EQ (probe.finished.load(), 1); // the destructor joined the fit thread
-
-    pumpFor (100); // delivers the completion, which must not touch the destroyed processor
     releaser.join();
+
+    drainMessageQueue(); // delivers the completion, which must not touch the destroyed processor
     EXPECT_EQ (announcements, 0);
 }

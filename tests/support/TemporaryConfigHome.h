@@ -1,11 +1,12 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "TemporaryFolder.h"
 
 #include <cstdlib>
 
-/** Code under test creates per-user folders and settings files; every test and benchmark program keeps
-    them in a temporary configuration folder of its own, never in the real user's. */
+/** Points XDG_CONFIG_HOME at a new temporary folder for the life of the object and deletes the folder
+    afterwards. Code under test and under measurement creates per-user folders and settings files;
+    this keeps them out of the real user's configuration. */
 class TemporaryConfigHome
 {
 public:
@@ -17,6 +18,9 @@ public:
 
     ~TemporaryConfigHome() { folder.deleteRecursively(); }
 
+    TemporaryConfigHome (const TemporaryConfigHome&) = delete;
+    TemporaryConfigHome& operator= (const TemporaryConfigHome&) = delete;
+
 private:
-    const juce::File folder = juce::File::createTempFile ("quenmark-config");
+    const juce::File folder = uniqueTemporaryFolder ("quenmark-config");
 };

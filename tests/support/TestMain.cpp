@@ -8,7 +8,7 @@
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
-    TemporaryConfigHome configHome;
+    const TemporaryConfigHome configHome; // every test program keeps its settings and presets apart
     prepareBareXServer();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

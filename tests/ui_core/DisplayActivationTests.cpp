@@ -6,7 +6,6 @@
 
 using namespace ui_core;
 using namespace widget_test;
-using test_support::ParameterHost;
 
 namespace
 {

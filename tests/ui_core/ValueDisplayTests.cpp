@@ -10,7 +10,6 @@
 
 using namespace ui_core;
 using namespace widget_test;
-using test_support::ParameterHost;
 
 TEST (ValueDisplays, FollowTheirParameters)
 {

@@ -200,7 +200,7 @@ protected:
 
     float normalised (const char* id) { return processor.state.getParameter (id)->getValue(); }
 
-    test_support::ParameterHost processor{choiceLayout()};
+    ParameterHost processor{choiceLayout()};
 };
 
 TEST_F (ComboAttachment, ConstructionShowsTheCurrentChoice)

@@ -8,6 +8,7 @@
 
 #include "DialogCatalogue.h"
 #include "GallerySheet.h"
+#include "ParameterHost.h"
 #include "PlotCatalogue.h"
 #include "WidgetCatalogue.h"
 
@@ -18,41 +19,6 @@
 
 namespace
 {
-/** Holds the plug-in's parameters, so the value displays show real parameter values. */
-class ParameterHost : public juce::AudioProcessor
-{
-public:
-    ParameterHost()
-        : state (*this, nullptr, "PARAMETERS", params::createParameterLayout())
-    {
-    }
-
-    const juce::String getName() const override { return "widget-gallery"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState state;
-};
-
-void setParameter (juce::AudioProcessorValueTreeState& state, const char* id, float value)
-{
-    if (auto* parameter = state.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.getParentDirectory().createDirectory();
@@ -74,10 +40,11 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1]));
 
-    ParameterHost host;
-    setParameter (host.state, params::scaleX, -6.0f);
-    setParameter (host.state, params::scaleY, 12.0f);
-    setParameter (host.state, params::smoothing, 64.0f);
+    // The plug-in's own parameters, so the value displays show real parameter values.
+    ParameterHost host{params::createParameterLayout()};
+    host.setValue (params::scaleX, -6.0f);
+    host.setValue (params::scaleY, 12.0f);
+    host.setValue (params::smoothing, 64.0f);
 
     gallery::GallerySheet sheet;
     auto& theme = ui_core::ThemeSettings::get();

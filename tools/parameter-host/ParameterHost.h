@@ -2,9 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace test_support
-{
-/** Just enough of a processor to own a parameter tree built from the given layout. */
+/** Just enough of an audio processor to own a parameter tree built from a layout, for programs that show
+    or drive parameters without the plug-in: the widget gallery and the widget tests. */
 struct ParameterHost : public juce::AudioProcessor
 {
     explicit ParameterHost (juce::AudioProcessorValueTreeState::ParameterLayout layout)
@@ -15,11 +14,14 @@ struct ParameterHost : public juce::AudioProcessor
     /** Sets a parameter from its plain (unnormalised) value, as a host would. */
     void setValue (const juce::String& id, float plainValue)
     {
-        auto* p = state.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+        auto* parameter = state.getParameter (id);
+        jassert (parameter != nullptr); // no parameter with this ID in the layout
+
+        if (parameter != nullptr)
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
-    const juce::String getName() const override { return "host"; }
+    const juce::String getName() const override { return "ParameterHost"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
@@ -38,4 +40,3 @@ struct ParameterHost : public juce::AudioProcessor
 
     juce::AudioProcessorValueTreeState state;
 };
-} // namespace test_support

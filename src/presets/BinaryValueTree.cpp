@@ -1,8 +1,8 @@
-#include "StateBlob.h"
+#include "BinaryValueTree.h"
 
 #include <limits>
 
-namespace state_blob
+namespace binary_value_tree
 {
 namespace
 {
@@ -164,12 +164,9 @@ bool isWellFormed (const void* data, size_t sizeInBytes)
     return data != nullptr && sizeInBytes > 0 && Checker (data, sizeInBytes).tree (0);
 }
 
-juce::ValueTree read (const void* data, size_t sizeInBytes, const juce::Identifier& expectedType)
+juce::ValueTree readIfWellFormed (const void* data, size_t sizeInBytes)
 {
-    if (! isWellFormed (data, sizeInBytes))
-        return {};
-
-    auto tree = juce::ValueTree::readFromData (data, sizeInBytes);
-    return tree.hasType (expectedType) ? tree : juce::ValueTree{};
+    return isWellFormed (data, sizeInBytes) ? juce::ValueTree::readFromData (data, sizeInBytes)
+                                            : juce::ValueTree{};
 }
-} // namespace state_blob
+} // namespace binary_value_tree

@@ -1,6 +1,8 @@
 #include "BinaryValueTree.h"
 
 #include <limits>
+#include <set>
+#include <string_view>
 
 namespace binary_value_tree
 {
@@ -25,9 +27,16 @@ namespace
             if (! count (numProperties))
                 return false;
 
+            // A node stores each property once; JUCE would merge a repeated one by comparing the values,
+            // which for empty binary values passes a null pointer to memcmp.
+            std::set<std::string_view> names;
+
             for (int i = 0; i < numProperties; ++i)
-                if (! nonEmptyString() || ! var (depth))
+            {
+                std::string_view name;
+                if (! nonEmptyString (&name) || ! names.insert (name).second || ! var (depth))
                     return false;
+            }
 
             int numChildren = 0;
             if (! count (numChildren))
@@ -66,11 +75,18 @@ namespace
             return true;
         }
 
-        bool nonEmptyString()
+        bool nonEmptyString (std::string_view* text = nullptr)
         {
             for (size_t i = 0; i < remaining; ++i)
+            {
                 if (bytes[i] == 0)
+                {
+                    if (text != nullptr)
+                        *text = {reinterpret_cast<const char*> (bytes), i};
+
                     return i > 0 && skip (i + 1);
+                }
+            }
 
             return false;
         }

@@ -167,6 +167,10 @@ TEST (PresetHostileInput, SizesInsideTheDataAreNeverTrusted)
     nested.append ("n\0\0\0", 4);
     const juce::MemoryBlock deepNesting (nested.data(), nested.size());
 
+    const auto emptyBinary = bytes ({0x01, 0x01, 0x08});
+    const auto repeatedProperty = cString ("Preset") + bytes ({0x01, 0x02}) + cString ("data") + emptyBinary +
+                                  cString ("data") + emptyBinary + bytes ({0x00});
+
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         {"binary value of 2 GB", header + bytes ({0x04, 0xff, 0xff, 0xff, 0x7f, 0x08, 0x00})},
         {"string of 2 GB", header + bytes ({0x04, 0xff, 0xff, 0xff, 0x7f, 0x05, 0x41})},
@@ -174,6 +178,7 @@ TEST (PresetHostileInput, SizesInsideTheDataAreNeverTrusted)
         {"negative property count", cString ("Preset") + bytes ({0x81, 0x01, 0x00})},
         {"array of a billion elements", header + bytes ({0x01, 0x06, 0x07, 0x04, 0x00, 0xca, 0x9a, 0x3b})},
         {"100000 nested nodes", deepNesting},
+        {"the same property twice", repeatedProperty},
     };
 
     for (const auto& [description, data] : cases)

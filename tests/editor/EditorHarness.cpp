@@ -109,9 +109,9 @@ bool EditorHarness::freezeAndFit()
     play (CaptureRing::capacity);
     click ("freeze");
 
-    return fits.started == 1 &&
-           waitFor ([this] { return fits.finished == 1 && ! processor.isRefitBusy(); }) &&
-           processor.hasRawBins;
+    // The fit thread may not have begun yet when the click has been handled.
+    return waitFor ([this] { return fits.finished == 1 && ! processor.isRefitBusy(); }) &&
+           fits.started == 1 && processor.hasRawBins;
 }
 
 bool EditorHarness::waitFor (const std::function<bool()>& condition)

@@ -34,7 +34,7 @@ FitFunction FitCounter::function()
     };
 }
 
-EditorHarness::EditorHarness (bool sidechainConnected)
+EditorHarness::EditorHarness (bool sidechainConnected, const juce::String& updateEndpoint)
     : sidechain (sidechainConnected)
 {
     if (! sidechain)
@@ -48,7 +48,9 @@ EditorHarness::EditorHarness (bool sidechainConnected)
     processor.prepareToPlay (48000.0, blockSize);
     processor.fitFunction = fits.function();
 
-    editor.reset (dynamic_cast<PluginProcessorEditor*> (processor.createEditorIfNeeded()));
+    auto fakeChooser = std::make_unique<dialog_test::FakeFileChooser>();
+    chooser = fakeChooser.get();
+    editor = std::make_unique<PluginProcessorEditor> (processor, std::move (fakeChooser), updateEndpoint);
     editor->stopTimer();
     window = std::make_unique<user_input::TestWindow> (*editor);
 }

@@ -1,5 +1,5 @@
 #include "EditorHarness.h"
-#include "EditorSettingsFixture.h"
+#include "WindowWithoutSettings.h"
 #include "LocalHttpServer.h"
 
 #include "editor/EditorStyles.h"

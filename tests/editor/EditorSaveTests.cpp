@@ -1,5 +1,5 @@
 #include "EditorHarness.h"
-#include "EditorSettingsFixture.h"
+#include "WindowWithoutSettings.h"
 
 #include "presets/TransferFunctionLibrary.h"
 #include "settings/ArtistSettings.h"

@@ -5,6 +5,7 @@
 #include "processor/Parameters.h"
 #include "ui_core/tokens/DesignTokens.h"
 #include "ui_core/widgets/IconRecolouring.h"
+#include "update/AppVersion.h"
 
 #include <cmath>
 
@@ -107,7 +108,7 @@ void PluginProcessorEditor::createTopPanel()
         logoButton->setLayer (i, ui_core::parseSvgIcon (layers[i]));
     logoButton->rebuildLayers();
     logoButton->setSize (logoSize, logoSize);
-    logoButton->setTooltip ("Vantorel Quenmark Probe v1.1.3");
+    logoButton->setTooltip ("Vantorel Quenmark Probe v" + juce::String (appVersion));
     addAndMakeVisible (*logoButton);
 
     createTransportButtons();

@@ -83,8 +83,12 @@ void PluginProcessorEditor::resized()
     if (logoMenu != nullptr && logoButton != nullptr)
         logoMenu->setTopLeftPosition (logoButton->getX(), logoButton->getY() - logoMenu->getHeight());
 
-    if (themeOverlay != nullptr)
-        themeOverlay->setBounds (getLocalBounds());
+    // The colour customisation and the update dialog cover the whole window.
+    if (themeHost != nullptr)
+        themeHost->windowResized();
+
+    if (updateCheck != nullptr)
+        updateCheck->windowResized();
 
     if (scalePanel != nullptr && scaleDisplay != nullptr && scalePanel->isVisible())
         placeAbove (*scalePanel, *scaleDisplay);

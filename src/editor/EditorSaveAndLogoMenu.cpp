@@ -1,7 +1,11 @@
-// Where the save flow and the logo menu connect to the window. The save button, Ctrl+S while frozen,
-// the pointer entering the logo and the timer's first step all arrive here.
+// The save flow, the logo menu, the colour customisation and the update check, as the window offers
+// them. The pieces (dialogs, overlays, the file chooser, the check's thread) are in dialogs/; the
+// window only opens them and keeps them in place.
 
+#include "editor/EditorStyles.h"
 #include "editor/PluginProcessorEditor.h"
+
+#include "editor/dialogs/DeferredDeletion.h"
 
 namespace
 {
@@ -11,31 +15,90 @@ bool containsPointer (const juce::Component& component)
 }
 } // namespace
 
+//==============================================================================
 void PluginProcessorEditor::requestSave()
 {
-    // The save flow (artist name, file chooser, preset library) connects here. Until it does, a
-    // save request does nothing and the window says nothing about saving.
+    saveFlow->requestSave();
 }
 
+void PluginProcessorEditor::runSaveDialog()
+{
+    saveFlow->runSaveDialog();
+}
+
+void PluginProcessorEditor::showArtistNameDialog (bool fromSave)
+{
+    saveFlow->showArtistNameDialog (fromSave);
+}
+
+void PluginProcessorEditor::dismissArtistNameDialog()
+{
+    saveFlow->dismissArtistNameDialog();
+}
+
+//==============================================================================
 void PluginProcessorEditor::mouseEnter (const juce::MouseEvent& event)
 {
-    if (event.eventComponent == logoButton.get() && themeOverlay == nullptr && logoMenu == nullptr)
+    if (event.eventComponent == logoButton.get() && getThemeOverlay() == nullptr && logoMenu == nullptr)
         showLogoMenu();
 }
 
 void PluginProcessorEditor::showLogoMenu()
 {
-    // The logo menu (artist name, colours, update check) connects here: it is created into logoMenu,
-    // added always on top and placed by resized(). Until it does, hovering the logo opens nothing.
+    hideLogoMenu();
+
+    // Each item closes the menu before it acts, while its own click is still being handled.
+    logoMenu = createLogoMenu ({[this] { hideLogoMenu(); }, [this] { showArtistNameDialog (false); },
+                                [this] { showThemeOverlay(); }, [this] { checkForUpdates(); }});
+    addAndMakeVisible (*logoMenu);
+    logoMenu->setAlwaysOnTop (true);
+    resized();
 }
 
 void PluginProcessorEditor::hideLogoMenu()
 {
-    logoMenu.reset();
+    removeAndDeleteLater (logoMenu);
 }
 
 void PluginProcessorEditor::closeLogoMenuIfPointerLeft()
 {
     if (logoMenu != nullptr && ! containsPointer (*logoButton) && ! containsPointer (*logoMenu))
         hideLogoMenu();
+}
+
+//==============================================================================
+void PluginProcessorEditor::showThemeOverlay()
+{
+    themeHost->showThemeOverlay();
+}
+
+void PluginProcessorEditor::refreshStyles()
+{
+    styleControlBar();
+    plot->setStyle (ui_core::makeVisualizerStyle());
+    tooltipLine->setStyle (editor_styles::makeTooltipLineStyle());
+    themeHost->refreshOverlayStyle();
+    repaint();
+}
+
+//==============================================================================
+void PluginProcessorEditor::checkForUpdates()
+{
+    updateCheck->checkForUpdates();
+}
+
+void PluginProcessorEditor::showUpdateOverlay()
+{
+    updateCheck->showUpdateOverlay();
+}
+
+void PluginProcessorEditor::dismissUpdateOverlay()
+{
+    updateCheck->dismissUpdateOverlay();
+}
+
+void PluginProcessorEditor::handleUpdateCheckResult (const juce::String& response,
+                                                     const juce::String& currentVersion)
+{
+    updateCheck->handleUpdateCheckResult (response, currentVersion);
 }

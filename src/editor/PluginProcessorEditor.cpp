@@ -1,6 +1,7 @@
 #include "editor/PluginProcessorEditor.h"
 
 #include "settings/ThemeSettingsFile.h"
+#include "update/UpdateEndpoint.h"
 
 namespace
 {
@@ -8,9 +9,19 @@ constexpr int timerIntervalMs = 50;
 } // namespace
 
 PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
+    : PluginProcessorEditor (p, std::make_unique<NativePresetFileChooser>(), updateEndpointAddress())
+{
+}
+
+PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p,
+                                              std::unique_ptr<PresetFileChooser> fileChooser,
+                                              juce::String updateEndpoint)
     : juce::AudioProcessorEditor (p)
     , audioProcessor (p)
     , parameters (p.parameters)
+    , saveFlow (std::make_unique<PresetSaveFlow> (*this, p.presetLibrary.get(), std::move (fileChooser)))
+    , themeHost (std::make_unique<ThemeOverlayHost> (*this, [this] { refreshStyles(); }))
+    , updateCheck (std::make_unique<UpdateCheckFlow> (*this, std::move (updateEndpoint)))
     , liveX ((size_t) CaptureRing::capacity)
     , liveY ((size_t) CaptureRing::capacity)
 {
@@ -40,12 +51,15 @@ PluginProcessorEditor::~PluginProcessorEditor()
 {
     stopTimer();
 
+    // A running update check is stopped first (within 500 ms); its answer then reaches nothing.
+    updateCheck.reset();
+    logoMenu.reset();
+    themeHost.reset();
+    saveFlow.reset();
+
     // A menu still open draws with popupLookAndFeel and targets the plot.
     if (contextMenuOpen)
         juce::PopupMenu::dismissAllActiveMenus();
-
-    logoMenu.reset();
-    themeOverlay.reset();
 
     for (auto* id : listenedParameters)
         parameters.removeParameterListener (id, this);

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "editor/dialogs/MenuPanel.h"
+#include "editor/dialogs/PresetFileChooser.h"
+#include "editor/dialogs/PresetSaveFlow.h"
+#include "editor/dialogs/ThemeOverlayHost.h"
+#include "editor/dialogs/UpdateCheckFlow.h"
 #include "processor/PluginAudioProcessor.h"
 #include "ui_core/displays/ScaleDisplay.h"
 #include "ui_core/displays/SmoothingDisplay.h"
@@ -28,13 +33,13 @@
     the snapshot and smoothing moves re-smooth the last fit. The layout, the bar's components and
     their styles are in EditorControlBar.cpp and EditorLayout.cpp, the connections and the freeze
     state in EditorWiring.cpp, the timer in EditorTimer.cpp, the plot's context menu in
-    EditorContextMenu.cpp, and the places where the save flow and the logo menu connect in
-    EditorSaveAndLogoMenu.cpp.
+    EditorContextMenu.cpp, and the save flow, the logo menu, the theme overlay and the update check,
+    whose pieces live in dialogs/, are connected in EditorSaveAndLogoMenu.cpp.
 
     Component IDs of the parts: "logo", "play", "freeze", "saveTransferFunction", "barStrip",
     "scaleDisplay", "scalePanel", "xLagBox", "yLagBox", "smoothingDisplay", "smoothingPanel",
     "algorithmBox", "captureLengthBox", "modeBox", "timeWindowBox", "plot", "tooltipLine" and
-    "sidechainWarning".
+    "sidechainWarning". The logo menu's items are "logoMenuArtist", "logoMenuTheme" and "logoMenuUpdate".
 */
 class PluginProcessorEditor : public juce::AudioProcessorEditor,
                               public juce::KeyListener,
@@ -44,6 +49,12 @@ class PluginProcessorEditor : public juce::AudioProcessorEditor,
 {
 public:
     explicit PluginProcessorEditor (PluginAudioProcessor& processor);
+
+    /** The window with the save dialog and the update check's address given: tests use a stand-in for
+        the platform's dialog and a local server. */
+    PluginProcessorEditor (PluginAudioProcessor& processor, std::unique_ptr<PresetFileChooser> fileChooser,
+                           juce::String updateEndpoint);
+
     ~PluginProcessorEditor() override;
 
     //==============================================================================
@@ -72,8 +83,54 @@ public:
     bool isFrozen() const noexcept { return frozen.load (std::memory_order_relaxed); }
     bool isAwaitingCapture() const noexcept { return awaitingCapture; }
 
-    /** The save request of the save button and of Ctrl+S while frozen. */
+    //==============================================================================
+    // Saving (the pieces are in dialogs/PresetSaveFlow.h).
+
+    /** The save request of the save button and of Ctrl+S while frozen: asks for the artist name when
+        none is stored (unless the user declined for good), then for the file, then saves. */
     void requestSave();
+
+    /** Asks for the file and saves the preset there. */
+    void runSaveDialog();
+
+    /** Opens the artist name dialog; with `fromSave` the file chooser follows however it is closed. */
+    void showArtistNameDialog (bool fromSave);
+    void dismissArtistNameDialog();
+
+    ArtistNameDialogOverlay* getArtistNameOverlay() const noexcept
+    {
+        return saveFlow->getArtistNameOverlay();
+    }
+
+    //==============================================================================
+    // The logo menu, the colours and the update check.
+
+    /** Opens the menu above the logo; the timer closes it once the pointer has left both. */
+    void showLogoMenu();
+
+    /** Closes the menu; safe from inside the click on one of its items. */
+    void hideLogoMenu();
+
+    MenuPanel* getLogoMenu() const noexcept { return logoMenu.get(); }
+
+    /** Opens the colour customisation over the window, showing the current theme. */
+    void showThemeOverlay();
+
+    ui_core::ThemeOverlayPanel* getThemeOverlay() const noexcept { return themeHost->getThemeOverlay(); }
+
+    /** Re-styles the window from the current theme (the combo boxes and the sidechain warning keep the
+        looks they were given at construction). */
+    void refreshStyles();
+
+    /** Opens the update dialog and starts a check, unless one is still running. */
+    void checkForUpdates();
+    void showUpdateOverlay();
+    void dismissUpdateOverlay();
+
+    /** Shows the answer of a check in the open update dialog; nothing once that has been closed. */
+    void handleUpdateCheckResult (const juce::String& response, const juce::String& currentVersion);
+
+    UpdateCheckOverlay* getUpdateOverlay() const noexcept { return updateCheck->getUpdateOverlay(); }
 
     //==============================================================================
     // The plot's context menu.
@@ -135,9 +192,7 @@ private:
     void resmoothAfterPause();
     void feedLivePlot();
 
-    // Save flow and logo menu (EditorSaveAndLogoMenu.cpp).
-    void showLogoMenu();
-    void hideLogoMenu();
+    // Logo menu (EditorSaveAndLogoMenu.cpp).
     void closeLogoMenuIfPointerLeft();
 
     /** The parameters whose changes the editor acts on itself; the rest reach it through attachments. */
@@ -164,12 +219,15 @@ private:
     std::unique_ptr<ui_core::TooltipDisplayPanel> tooltipLine;
     std::unique_ptr<ui_core::WarningOverlayPanel> sidechainWarning;
 
-    // On-demand components of the logo menu (null while closed).
-    std::unique_ptr<juce::Component> logoMenu, themeOverlay;
-
     // Declared after the components they attach to, so they go first.
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<ui_panels::InlineComboBoxAttachment>> comboAttachments;
+
+    // What opens on demand over the window; the destructor closes them, the update check first.
+    std::unique_ptr<PresetSaveFlow> saveFlow;
+    std::unique_ptr<ThemeOverlayHost> themeHost;
+    std::unique_ptr<UpdateCheckFlow> updateCheck;
+    std::unique_ptr<MenuPanel> logoMenu;
 
     // Freeze state; the flags are atomic because parameter changes may arrive on the audio thread.
     std::atomic<bool> frozen{false};

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "editor/dialogs/PresetFileChooser.h"
+#include "presets/PresetDecoder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace dialog_test
@@ -37,6 +39,20 @@ inline juce::StringArray visibleChildNames (juce::Component& parent)
         if (child->isVisible())
             names.add (child->getName());
     return names;
+}
+
+/** The artist written into a preset file, or nothing when the file is missing or not a readable preset. */
+inline std::optional<juce::String> presetArtist (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return std::nullopt;
+
+    const auto tree = readPresetTree (bytes.getData(), bytes.getSize());
+    if (! decodeTransferFunctionPreset (tree).ok)
+        return std::nullopt;
+
+    return tree.getChildWithName ("metadata")["artist"].toString();
 }
 
 /** Stands in for the platform's save dialog: records each request and answers when the test says so. */

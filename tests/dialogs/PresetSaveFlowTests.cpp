@@ -4,7 +4,6 @@
 
 #include "editor/dialogs/PresetSaveFlow.h"
 #include "editor/dialogs/SaveDecision.h"
-#include "presets/PresetDecoder.h"
 #include "presets/TransferFunctionLibrary.h"
 #include "processor/PluginAudioProcessor.h"
 #include "settings/ArtistSettings.h"
@@ -66,20 +65,6 @@ public: // the table cases below act on the fixture
     ui_core::TextButton& button (const char* name) const
     {
         return find<ui_core::TextButton> (dialog(), name);
-    }
-
-    /** The artist written into a preset file, or nothing when the file is missing or unreadable. */
-    static std::optional<juce::String> artistIn (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-        if (! file.loadFileAsData (bytes))
-            return std::nullopt;
-
-        const auto tree = readPresetTree (bytes.getData(), bytes.getSize());
-        if (! decodeTransferFunctionPreset (tree).ok)
-            return std::nullopt;
-
-        return tree.getChildWithName ("metadata")["artist"].toString();
     }
 
     PluginAudioProcessor processor;
@@ -197,7 +182,8 @@ TEST_F (PresetSaveFlowTest, EveryWayOfClosingTheDialogBeforeASaveLeadsToTheChoos
         EXPECT_EQ (chooser->extension, "tfunc") << c.name;
 
         chooser->answer (library.userFolder.getChildFile ("curve.txt"));
-        EXPECT_EQ (artistIn (library.userFolder.getChildFile ("curve.tfunc")), juce::String (c.storedName))
+        EXPECT_EQ (dialog_test::presetArtist (library.userFolder.getChildFile ("curve.tfunc")),
+                   juce::String (c.storedName))
             << c.name;
         EXPECT_FALSE (library.userFolder.getChildFile ("curve.txt").exists()) << c.name;
     }

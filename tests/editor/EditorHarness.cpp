@@ -34,7 +34,7 @@ FitFunction FitCounter::function()
     };
 }
 
-EditorHarness::EditorHarness (bool sidechainConnected)
+EditorHarness::EditorHarness (bool sidechainConnected, const juce::String& updateEndpoint)
     : sidechain (sidechainConnected)
 {
     if (! sidechain)
@@ -48,7 +48,9 @@ EditorHarness::EditorHarness (bool sidechainConnected)
     processor.prepareToPlay (48000.0, blockSize);
     processor.fitFunction = fits.function();
 
-    editor.reset (dynamic_cast<PluginProcessorEditor*> (processor.createEditorIfNeeded()));
+    auto fakeChooser = std::make_unique<dialog_test::FakeFileChooser>();
+    chooser = fakeChooser.get();
+    editor = std::make_unique<PluginProcessorEditor> (processor, std::move (fakeChooser), updateEndpoint);
     editor->stopTimer();
     window = std::make_unique<user_input::TestWindow> (*editor);
 }
@@ -109,9 +111,9 @@ bool EditorHarness::freezeAndFit()
     play (CaptureRing::capacity);
     click ("freeze");
 
-    return fits.started == 1 &&
-           waitFor ([this] { return fits.finished == 1 && ! processor.isRefitBusy(); }) &&
-           processor.hasRawBins;
+    // The fit thread may not have begun yet when the click has been handled.
+    return waitFor ([this] { return fits.finished == 1 && ! processor.isRefitBusy(); }) &&
+           fits.started == 1 && processor.hasRawBins;
 }
 
 bool EditorHarness::waitFor (const std::function<bool()>& condition)

@@ -2,6 +2,7 @@
 
 #include "editor/PluginProcessorEditor.h"
 
+#include "DialogTestSupport.h"
 #include "UserInput.h"
 
 #include <atomic>
@@ -21,12 +22,13 @@ struct FitCounter
 
 /** A processor fed with a sine through tanh (sidechain = the sine, main input = its tanh), with its
     window open on the screen. The window's timer is stopped: tests step it with tick(), so every tick
-    is one they asked for.
+    is one they asked for. The save dialog is a stand-in (`chooser`), and the update check asks the
+    given address (by default none, so a check fails at once and nothing leaves the machine).
 */
 class EditorHarness
 {
 public:
-    explicit EditorHarness (bool sidechainConnected = true);
+    explicit EditorHarness (bool sidechainConnected = true, const juce::String& updateEndpoint = {});
     ~EditorHarness();
 
     /** Processes this many sample pairs in blocks of 512, as the host's audio thread would. */
@@ -62,6 +64,7 @@ public:
 
     PluginAudioProcessor processor;
     FitCounter fits;
+    dialog_test::FakeFileChooser* chooser = nullptr; // owned by the editor
     std::unique_ptr<PluginProcessorEditor> editor;
 
 private:

@@ -31,7 +31,7 @@ LiveSession::LiveSession (const juce::String& deviceName, bool sidechainConnecte
     processor.prepareToPlay (sampleRate, blockSize);
     buffer.setSize (processor.getTotalNumInputChannels(), blockSize);
 
-    editor.reset (processor.createEditorIfNeeded());
+    editor.reset (dynamic_cast<PluginProcessorEditor*> (processor.createEditorIfNeeded()));
 }
 
 LiveSession::~LiveSession()

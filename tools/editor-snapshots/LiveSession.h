@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BuiltinDevices.h"
+#include "editor/PluginProcessorEditor.h"
 #include "processor/PluginAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,6 +37,7 @@ public:
     void setSize (int width, int height);
 
     PluginAudioProcessor& getProcessor() noexcept { return processor; }
+    PluginProcessorEditor& getEditor() noexcept { return *editor; }
 
 private:
     void playBlock();
@@ -47,5 +49,5 @@ private:
     bool sidechain;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<PluginProcessorEditor> editor;
 };

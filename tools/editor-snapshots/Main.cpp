@@ -7,6 +7,11 @@
 //   time-mode.png          the time scope of both inputs
 //   frozen-fit.png         frozen, with the fitted curve
 //   sidechain-warning.png  streaming with the sidechain disconnected
+//   artist-name.png        the artist name dialog that the first save opens
+//   logo-menu.png          the logo menu, open above the logo
+//   theme-overlay.png      the colour customisation after a change of the primary hue
+//   update-available.png   the update dialog with a newer release and two changes (a canned answer:
+//                          nothing is fetched)
 //   size-600x400.png       the smallest window
 //   size-1600x1000.png     a large window
 //
@@ -17,6 +22,7 @@
 #include "LiveSession.h"
 
 #include "processor/Parameters.h"
+#include "update/AppVersion.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -70,6 +76,49 @@ private:
     bool failed = false;
 };
 
+/** What opens over the frozen window; each is closed again after its picture. */
+void windowDialogs (LiveSession& session, Snapshots& snapshots)
+{
+    auto& editor = session.getEditor();
+
+    // No name is stored yet, so a save asks for one first.
+    editor.requestSave();
+    snapshots.save (session, "artist-name.png");
+    editor.dismissArtistNameDialog();
+
+    // Painted at once: the window's timer closes the menu while the pointer is elsewhere.
+    editor.showLogoMenu();
+    snapshots.save (session, "logo-menu.png");
+    editor.hideLogoMenu();
+
+    editor.showThemeOverlay();
+    if (auto* overlay = editor.getThemeOverlay())
+    {
+        // As a drag of the primary hue slider does: the slider shows the hue, the window previews it.
+        auto changed = ui_core::ThemeSettings::get().values();
+        changed.primaryHue = 0.55f;
+        const auto& v = changed;
+        overlay->setValues (v.primaryHue, v.secondaryHue, v.primarySaturationScale,
+                            v.secondarySaturationScale, v.glowEnabled, v.glowIntensity);
+        overlay->onPreview (v.primaryHue, v.secondaryHue, v.primarySaturationScale,
+                            v.secondarySaturationScale, v.glowEnabled, v.glowIntensity);
+
+        session.run (settleMs);
+        snapshots.save (session, "theme-overlay.png");
+        overlay->onCancel();
+        session.run (settleMs); // the glow of the previewed colours fades
+    }
+
+    editor.showUpdateOverlay();
+    editor.handleUpdateCheckResult (
+        R"({"version": "1.2.0", "downloadWindows": "https://www.vantorel.com/downloads/quenmark-probe-1.2.0.zip",
+            "changes": ["ODR fits long captures twice as fast.",
+                        "The glow keeps its brightness when the window is scaled."]})",
+        appVersion);
+    snapshots.save (session, "update-available.png");
+    editor.dismissUpdateOverlay();
+}
+
 void connectedSidechain (Snapshots& snapshots)
 {
     LiveSession session ("tanh", true);
@@ -101,6 +150,8 @@ void connectedSidechain (Snapshots& snapshots)
 
     session.run (settleMs);
     snapshots.save (session, "frozen-fit.png");
+
+    windowDialogs (session, snapshots);
 }
 
 void disconnectedSidechain (Snapshots& snapshots)

@@ -1,4 +1,4 @@
-#include "BareXServer.h"
+#include "TestDisplay.h"
 #include "TemporaryConfigHome.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     const TemporaryConfigHome configHome; // every test program keeps its settings and presets apart
-    prepareBareXServer();
+    prepareTestDisplay();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

@@ -12,7 +12,7 @@ run_suite() {
     local name="$1"
     echo "=== Tests: $name ==="
     xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --test-dir "build/$name" --output-on-failure --parallel "$(nproc)" --timeout 600
+        ctest --test-dir "build/$name" --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600
 }
 
 echo "=== Fuzzing the preset decoder ==="

@@ -4,7 +4,8 @@
 # extended tests.
 #   scripts/validate-plugin.sh [bundle]   (default: the release build's bundle)
 # The programs are taken from PLUGINVAL and VST3_VALIDATOR, else from PATH ("pluginval", "validator").
-# When either is missing the stage is skipped with a message; a validation failure exits non-zero.
+# When either is missing the stage is skipped with a message, except under CI (the variable CI set), where
+# a missing validator fails the run; a validation failure exits non-zero.
 set -euo pipefail
 
 # A bundle given on the command line is relative to the caller's folder.
@@ -34,8 +35,14 @@ validator="$(find_program VST3_VALIDATOR validator)"
 echo "=== Plug-in validation: pluginval (strictness 10) and the VST3 validator ==="
 
 if [ -z "$pluginval" ] || [ -z "$validator" ]; then
+    found="pluginval '${pluginval:-none}', validator '${validator:-none}'"
+    if [ -n "${CI:-}" ]; then
+        echo "FAILED: CI must validate the plug-in, but a validator is missing ($found);" >&2
+        echo "        put them on PATH or set PLUGINVAL and VST3_VALIDATOR" >&2
+        exit 1
+    fi
     echo "SKIPPED: plug-in validation needs pluginval and Steinberg's validator; put them on PATH or set"
-    echo "         PLUGINVAL and VST3_VALIDATOR (found: pluginval '${pluginval:-none}', validator '${validator:-none}')"
+    echo "         PLUGINVAL and VST3_VALIDATOR (found: $found)"
     exit 0
 fi
 

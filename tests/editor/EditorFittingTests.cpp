@@ -17,6 +17,23 @@ bool fitsSettle (EditorHarness& harness)
         { return harness.fits.finished == harness.fits.started && ! harness.processor.isRefitBusy(); });
 }
 
+/** Delivers every message posted so far. */
+void drainMessages()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    EditorHarness::waitFor ([&] { return delivered->load(); });
+}
+
+/** The sum of the table, which changes whenever a different curve is written into it. */
+double tableSum (const PluginAudioProcessor& processor)
+{
+    double sum = 0.0;
+    for (const auto& entry : processor.transferTable)
+        sum += entry.load();
+    return sum;
+}
+
 /** A few more ticks, to show that nothing else is started. */
 void tickAFewTimes (EditorHarness& harness)
 {
@@ -135,19 +152,47 @@ TEST (EditorFitting, SmoothingMovesResmoothOnceAfterAPause)
     ASSERT_TRUE (harness.freezeAndFit());
     TableChangeSpy spy (harness.processor);
 
+    // The knob moves every 40 ms, longer in all than the pause, with the window's timer ticking in between:
+    // a tick that comes less than the pause after the latest move must not smooth. (A tick the machine
+    // delayed past the pause may smooth, so only the ticks known to be early are checked.)
+    constexpr juce::uint32 pauseMs = 100;
     auto& knob = harness.part<ui_panels::SmoothingControlsPanel> ("smoothingPanel").getKnob();
-    for (const double value : {20.0, 30.0, 40.0})
+    int earlyTicks = 0, countBeforeLastMove = 0;
+
+    for (const double value : {15.0, 20.0, 25.0, 30.0, 35.0, 40.0})
+    {
+        drainMessages(); // announcements of earlier smoothings are counted before the move
+        countBeforeLastMove = spy.count;
+        const auto movedAt = juce::Time::getMillisecondCounter();
         knob.setValue (value, juce::sendNotificationSync);
 
+        while (juce::Time::getMillisecondCounter() - movedAt < 40)
+        {
+            // The table is written inside the tick, its announcement later: the table tells at once.
+            const auto tableBefore = tableSum (harness.processor);
+            harness.tick();
+
+            if (juce::Time::getMillisecondCounter() - movedAt < pauseMs)
+            {
+                ++earlyTicks;
+                EXPECT_EQ (tableSum (harness.processor), tableBefore)
+                    << "smoothed " << value << " before the knob rested";
+            }
+        }
+    }
+
+    ASSERT_GT (earlyTicks, 0);
+
+    // Once the knob rests, the curve is smoothed once.
     ASSERT_TRUE (EditorHarness::waitFor (
         [&]
         {
             harness.tick();
-            return spy.count > 0;
+            return spy.count > countBeforeLastMove;
         }));
     tickAFewTimes (harness);
 
-    EXPECT_EQ (spy.count, 1);
+    EXPECT_EQ (spy.count, countBeforeLastMove + 1);
     EXPECT_EQ (harness.fits.started, 1) << "re-smoothing does not refit";
 
     const auto expected = smoothBins (harness.processor.rawBins, 40);

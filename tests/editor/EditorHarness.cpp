@@ -57,7 +57,9 @@ EditorHarness::EditorHarness (bool sidechainConnected, const juce::String& updat
 
 EditorHarness::~EditorHarness()
 {
+    // A fit still running is let finish and delivered, so nothing of it outlives the test.
     fits.held = false;
+    waitFor ([this] { return fits.finished == fits.started && ! processor.isRefitBusy(); });
     closeEditor();
 }
 

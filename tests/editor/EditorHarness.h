@@ -62,8 +62,8 @@ public:
     /** Closes the window: the editor is deleted as a host deletes it. */
     void closeEditor();
 
+    FitCounter fits; // before the processor: its fit thread calls the counter until the processor is gone
     PluginAudioProcessor processor;
-    FitCounter fits;
     dialog_test::FakeFileChooser* chooser = nullptr; // owned by the editor
     std::unique_ptr<PluginProcessorEditor> editor;
 

@@ -40,15 +40,24 @@ TEST (EditorPointer, RightClickOnThePlotOpensTheMenuAndDismissingItChangesNothin
 TEST (EditorPointer, RestingOnADisplayRevealsItsPanelUntilThePointerLeavesBoth)
 {
     EditorHarness harness;
-    auto& display = harness.part ("scaleDisplay");
+    auto& display = harness.part<ui_core::ValueDisplay> ("scaleDisplay");
     auto& panel = harness.part ("scalePanel");
 
     user_input::moveTo (display, display.getLocalBounds().getCentre());
     ASSERT_TRUE (EditorHarness::waitFor ([&panel] { return panel.isVisible(); }));
 
-    // Moving up onto the panel keeps it open; leaving both closes it.
+    // Moving up onto the panel keeps it open through the display's next checks; leaving both closes it.
+    int checksOverPanel = 0;
+    const auto isPanelHovered = display.isPopupHovered;
+    display.isPopupHovered = [&]
+    {
+        const auto hovered = isPanelHovered();
+        checksOverPanel += hovered ? 1 : 0;
+        return hovered;
+    };
+
     user_input::moveTo (panel, panel.getLocalBounds().getCentre());
-    user_input::settle (250);
+    ASSERT_TRUE (EditorHarness::waitFor ([&] { return checksOverPanel >= 2 || ! panel.isVisible(); }));
     EXPECT_TRUE (panel.isVisible());
 
     user_input::moveTo (harness.part ("plot"), {100, 100});

@@ -220,11 +220,16 @@ TEST (ProcessorStress, AutomationOnTheAudioThreadWhileFitsRunOnTheMessageThread)
     EXPECT_EQ (fits, numFits);
     EXPECT_EQ (blocksChanged.load(), 0);
 
+    // The earlier fits' results and announcements are cleared, so what follows is this fit's alone.
+    drainMessageQueue();
+    processor.hasRawBins = false;
+    announcements = 0;
+
     processor.captureAndRefit();
     ASSERT_TRUE (pumpUntil ([&] { return ! processor.isRefitBusy(); }));
     EXPECT_TRUE (processor.hasRawBins);
     drainMessageQueue();
-    EXPECT_GE (announcements, 1);
+    EXPECT_EQ (announcements, 1);
 
     for (size_t i = 0; i < processor.transferTable.size(); ++i)
         ASSERT_TRUE (std::isfinite (processor.transferTable[i].load())) << "entry " << i;

@@ -1,7 +1,9 @@
 #include "TestDisplay.h"
 
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
+
+// After gtest: Xlib defines macros (None, Bool) that gtest uses as names.
+#include <X11/Xlib.h>
 
 // Another program's window can vanish between two requests about it; the error that follows must not end
 // the test program, as it would not end a plug-in host.

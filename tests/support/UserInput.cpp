@@ -1,5 +1,7 @@
 #include "UserInput.h"
 
+#include <gtest/gtest.h>
+
 namespace user_input
 {
 namespace
@@ -26,12 +28,27 @@ TestWindow::TestWindow (juce::Component& c, juce::Point<int> topLeft)
     content.addToDesktop (0);
     content.setVisible (true);
 
-    // Popup menus close at once when the application does not have the keyboard focus.
-    content.toFront (true);
-    for (int waited = 0;
-         waited < 2000 && ! (juce::Process::isForegroundProcess() && content.getPeer()->isFocused());
-         waited += 10)
+    // Popup menus close at once when the application does not have the keyboard focus. Another program
+    // on the shared display may take the focus between the request and its arrival, so it is asked for
+    // again until it stays.
+    const auto hasFocus = [this]
+    { return juce::Process::isForegroundProcess() && content.getPeer()->isFocused(); };
+    constexpr int focusTimeoutMs = 10000, askAgainMs = 250;
+
+    for (int waited = 0; ! hasFocus(); waited += 10)
+    {
+        if (waited >= focusTimeoutMs)
+        {
+            ADD_FAILURE() << "The test window did not get the keyboard focus within " << focusTimeoutMs
+                          << " ms: another program on the display keeps it.";
+            break;
+        }
+
+        if (waited % askAgainMs == 0)
+            content.toFront (true);
+
         settle (10);
+    }
 
     settle (20);
 }

@@ -8,10 +8,12 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# The test programs share one X server. It must not reset when its last client leaves: a reset between
+# two programs drops the atoms they interned, and closes the connection of a program that is starting.
 run_suite() {
     local name="$1"
     echo "=== Tests: $name ==="
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
         ctest --test-dir "build/$name" --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600
 }
 

@@ -24,8 +24,8 @@ const std::vector<OptionSpec>& sweepOptions()
     {
         std::vector<OptionSpec> list{
             {"vary", "NAME=FROM:TO:STEPS",
-             "what changes from step to step: level (test signal peak, dBFS), drive (built-in "
-             "device) or a plug-in parameter in its units; or NAME=v1,v2,... Two give the grid of both",
+             "level (dBFS), drive (built-in) or a plug-in parameter; NAME=v1,v2,... lists values; two make a "
+             "grid",
              true},
             {"out-dir", "DIR", "folder for the presets, one per step (required)"},
         };

@@ -91,8 +91,13 @@ juce::Result parseVariation (const juce::String& option, bool builtinSource, Var
     // A list may hold any texts the plug-in shows ("Hard", "6 dB"); a range only numbers.
     const auto rangeParts = juce::StringArray::fromTokens (spec, ":", "");
 
-    if (! spec.containsChar (',') && rangeParts.size() == 3)
+    if (! spec.containsChar (',') && spec.containsChar (':'))
+    {
+        if (rangeParts.size() != 3)
+            return juce::Result::fail ("--vary " + name + "=" + spec + ": a range is FROM:TO:STEPS");
+
         return parseRange (name, rangeParts, variation.values);
+    }
 
     for (const auto& value : juce::StringArray::fromTokens (spec, ",", ""))
     {

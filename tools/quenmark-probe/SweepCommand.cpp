@@ -480,7 +480,10 @@ FamilyPlotContent familyOf (const Sweep& sweep, const std::vector<StepResult>& r
                        (levelVaried ? juce::String() : " at " + juce::String (s.levelDb) + " dBFS") + ", " +
                        juce::String (s.sampleRate) + " Hz; " + juce::String ((int) measured) + " of " +
                        juce::String ((int) results.size()) + " steps measured";
-    content.stepAxisTitle = grid ? juce::String ("step (see the legend)") : sweep.variations[0].label;
+    const auto& first = sweep.variations[0];
+    content.stepAxisTitle = grid                     ? juce::String ("step (see the legend)")
+                            : first.unit().isEmpty() ? first.label
+                                                     : first.label + " (" + first.unit() + ")";
 
     for (size_t i = 0; i < results.size(); ++i)
     {

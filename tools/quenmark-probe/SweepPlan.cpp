@@ -37,7 +37,7 @@ juce::Result parseRange (const juce::String& name, const juce::StringArray& part
 
 juce::String Variation::describe (int valueIndex) const
 {
-    return label + " " + values[valueIndex] + (target == Target::level ? " dBFS" : "");
+    return (label + " " + values[valueIndex] + " " + unit()).trimEnd();
 }
 
 juce::StringArray Variation::measureArguments (int valueIndex) const

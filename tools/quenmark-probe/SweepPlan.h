@@ -20,6 +20,9 @@ struct Variation
     juce::String label;       // as file and preset names show it: "level", "drive" or the parameter's name
     juce::StringArray values; // in step order, in the units measure takes them
 
+    /** "dBFS" for the level; plug-in values carry their units in their texts, and drive has none. */
+    juce::String unit() const { return target == Target::level ? "dBFS" : ""; }
+
     /** "level -6 dBFS", "drive 2.5", "Gain 5". */
     juce::String describe (int valueIndex) const;
 

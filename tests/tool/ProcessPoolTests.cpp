@@ -81,15 +81,21 @@ TEST_F (ProcessPool, ReportsHowEachRunEnded)
 }
 
 // Runs are side by side: two that each wait for the other both finish, and the one that ends first is
-// reported first.
+// reported first. The first run waits until the second has ended and been collected by the pool (until
+// then, even ended, its process still exists), so the order is certain.
 TEST_F (ProcessPool, RunsSideBySideAndReportsEachAsItEnds)
 {
     const auto first = folder.getChildFile ("first"), second = folder.getChildFile ("second"),
-               secondDone = folder.getChildFile ("second-done");
+               secondPid = folder.getChildFile ("second-pid");
     const auto outcomes = run (
-        {shell ("touch '" + first.getFullPathName() + "'; " + waitFor (second) + "; " + waitFor (secondDone)),
-         shell ("touch '" + second.getFullPathName() + "'; " + waitFor (first) + "; touch '" +
-                secondDone.getFullPathName() + "'")},
+        {shell (
+             "touch '" + first.getFullPathName() + "'; " + waitFor (second) + "; " + waitFor (secondPid) +
+             "; pid=$(cat '" + secondPid.getFullPathName() +
+             "'); i=0; while kill -0 $pid 2>/dev/null; do i=$((i+1)); [ $i -gt 3000 ] && exit 4; sleep 0.01; "
+             "done"),
+         shell ("touch '" + second.getFullPathName() + "'; " + waitFor (first) + "; echo $$ > '" +
+                secondPid.getFullPathName() + ".new'; mv '" + secondPid.getFullPathName() + ".new' '" +
+                secondPid.getFullPathName() + "'")},
         2);
 
     ASSERT_EQ (outcomes.size(), 2u);

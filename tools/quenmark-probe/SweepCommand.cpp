@@ -98,24 +98,17 @@ juce::File fileArgument (const Arguments& args, const juce::String& name)
                            : juce::File();
 }
 
-/** The options as measure takes them, in the order of its list. */
+/** The options as measure takes them, in the order of its list; "--name=value", so that a value
+    starting with "--" stays a value. */
 juce::StringArray measureArgumentsOf (const Arguments& args)
 {
     juce::StringArray forwarded;
 
     for (const auto& spec : measureOptionSpecs())
-    {
-        if (replacedMeasureOptions.contains (spec.name))
-            continue;
-
-        for (const auto& value : args.all (spec.name))
-        {
-            forwarded.add (juce::String ("--") + spec.name);
-
-            if (spec.valueName != nullptr)
-                forwarded.add (value);
-        }
-    }
+        if (! replacedMeasureOptions.contains (spec.name))
+            for (const auto& value : args.all (spec.name))
+                forwarded.add (juce::String ("--") + spec.name +
+                               (spec.valueName != nullptr ? "=" + value : ""));
 
     return forwarded;
 }
@@ -160,6 +153,7 @@ bool readSweep (Arguments& args, Sweep& sweep)
     if (sweep.outDir.existsAsFile())
         args.fail ("--out-dir " + displayPath (sweep.outDir) + " is a file, not a folder");
 
+    // A file in the folder stands for the presets: the folder must exist or be creatable, and writable.
     for (const auto& file : {sweep.outDir.getChildFile ("step.tfunc"), sweep.pngFile, sweep.csvFile})
         if (file != juce::File() && ! args.failed())
             if (auto check = checkWritableTarget (file); check.failed())
@@ -188,10 +182,19 @@ bool readSweep (Arguments& args, Sweep& sweep)
     if (args.failed())
         return false;
 
-    sweep.steps = sweepGrid (sweep.variations);
+    size_t count = 1;
 
-    if (sweep.steps.size() > 1000)
-        args.fail ("the grid has " + juce::String ((int) sweep.steps.size()) + " steps, more than 1000");
+    for (const auto& variation : sweep.variations)
+        count *= (size_t) variation.values.size();
+
+    if (count > (size_t) maxSweepSteps)
+    {
+        args.fail ("the grid has " + juce::String (count) + " steps, more than " +
+                   juce::String (maxSweepSteps));
+        return false;
+    }
+
+    sweep.steps = sweepGrid (sweep.variations);
 
     // The options every step shares must be right on their own.
     sweep.sharedArguments = measureArgumentsOf (args);
@@ -256,9 +259,9 @@ juce::StringArray stepArguments (const Sweep& sweep, const SweepStep& step, cons
     auto args = sweep.sharedArguments;
 
     for (size_t i = 0; i < sweep.variations.size(); ++i)
-        args.addArray (sweep.variations[i].measureArguments (step.valueIndices[i]));
+        args.add (sweep.variations[i].measureArgument (step.valueIndices[i]));
 
-    args.addArray ({"--out", preset.getFullPathName()});
+    args.add ("--out=" + preset.getFullPathName());
     return args;
 }
 
@@ -530,7 +533,7 @@ int runSweep (const juce::StringArray& argList)
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
     for (const auto& arg : argList)
-        if (arg.startsWith ("--input") || arg.startsWith ("--output"))
+        if (juce::StringArray{"--input", "--output"}.contains (arg.upToFirstOccurrenceOf ("=", false, false)))
             return reportFailure ("sweep",
                                   "a sweep plays its own test signal through a device; recordings cannot be "
                                   "swept (choose --dut or --plugin)",

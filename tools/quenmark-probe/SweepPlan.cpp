@@ -4,8 +4,6 @@
 
 namespace
 {
-constexpr int maxSteps = 1000;
-
 bool isPlainNumber (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("0123456789+-.eE") &&
@@ -21,9 +19,10 @@ juce::Result parseRange (const juce::String& name, const juce::StringArray& part
                                    ": FROM and TO must be numbers");
 
     if (count.isEmpty() || ! count.containsOnly ("0123456789") || count.length() > 5 ||
-        count.getIntValue() < 2 || count.getIntValue() > maxSteps)
+        count.getIntValue() < 2 || count.getIntValue() > maxSweepSteps)
         return juce::Result::fail ("--vary " + name + "=" + parts.joinIntoString (":") +
-                                   ": STEPS must be a whole number from 2 to " + juce::String (maxSteps));
+                                   ": STEPS must be a whole number from 2 to " +
+                                   juce::String (maxSweepSteps));
 
     const auto steps = count.getIntValue();
     const auto low = from.getDoubleValue(), high = to.getDoubleValue();
@@ -40,16 +39,16 @@ juce::String Variation::describe (int valueIndex) const
     return (label + " " + values[valueIndex] + " " + unit()).trimEnd();
 }
 
-juce::StringArray Variation::measureArguments (int valueIndex) const
+juce::String Variation::measureArgument (int valueIndex) const
 {
     switch (target)
     {
         case Target::level:
-            return {"--level", values[valueIndex]};
+            return "--level=" + values[valueIndex];
         case Target::drive:
-            return {"--drive", values[valueIndex]};
+            return "--drive=" + values[valueIndex];
         case Target::pluginParameter:
-            return {"--param", name + "=" + values[valueIndex]};
+            return "--param=" + name + "=" + values[valueIndex];
     }
 
     return {};
@@ -107,8 +106,8 @@ juce::Result parseVariation (const juce::String& option, bool builtinSource, Var
         variation.values.add (value.trim());
     }
 
-    if (variation.values.size() > maxSteps)
-        return juce::Result::fail ("--vary " + name + " lists more than " + juce::String (maxSteps) +
+    if (variation.values.size() > maxSweepSteps)
+        return juce::Result::fail ("--vary " + name + " lists more than " + juce::String (maxSweepSteps) +
                                    " values");
 
     return juce::Result::ok();

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+/** The most steps a sweep takes, grids included. */
+inline constexpr int maxSweepSteps = 1000;
+
 /** What one --vary option changes: the test signal's level, a built-in device's drive, or a plug-in
     parameter. */
 struct Variation
@@ -26,8 +29,8 @@ struct Variation
     /** "level -6 dBFS", "drive 2.5", "Gain 5". */
     juce::String describe (int valueIndex) const;
 
-    /** The measure options that set the value: "--level -6", "--param Gain=5". */
-    juce::StringArray measureArguments (int valueIndex) const;
+    /** The measure option that sets the value: "--level=-6", "--param=Gain=5". */
+    juce::String measureArgument (int valueIndex) const;
 };
 
 /** Reads "NAME=FROM:TO:STEPS" (STEPS values spaced evenly, both ends included) or

@@ -1,5 +1,4 @@
 #include "Commands.h"
-#include "FamilyPlot.h"
 #include "MeasureOptions.h"
 #include "OutputFiles.h"
 #include "PlotFrame.h"
@@ -7,7 +6,8 @@
 #include "PluginParameters.h"
 #include "PresetNaming.h"
 #include "ProcessPool.h"
-#include "SweepPlan.h"
+#include "StepReport.h"
+#include "SweepSummary.h"
 
 #include "presets/PresetDecoder.h"
 
@@ -30,9 +30,9 @@ const std::vector<OptionSpec>& sweepOptions()
             {"out-dir", "DIR", "folder for the presets, one per step (required)"},
         };
 
-        for (const auto& spec : measureOptionSpecs())
-            if (! replacedMeasureOptions.contains (spec.name))
-                list.push_back (spec);
+        for (const auto& option : measureOptionSpecs())
+            if (! replacedMeasureOptions.contains (option.name))
+                list.push_back (option);
 
         list.push_back ({"png", "FILE", "write the curves of all steps and the static-model error by step"});
         list.push_back (
@@ -44,12 +44,6 @@ const std::vector<OptionSpec>& sweepOptions()
 
     return specs;
 }
-
-enum class SourceKind
-{
-    builtin,
-    plugin
-};
 
 /** How many steps are measured at once. A built-in device and a plug-in exist anew in every step's
     own process, so steps run side by side. A live device exists once: a sweep of one must run its
@@ -66,32 +60,6 @@ int stepsAtOnce (SourceKind source, int jobs)
     return 1;
 }
 
-struct Sweep
-{
-    SourceKind kind = SourceKind::builtin;
-    juce::String source;      // as file and preset names show it: "tanh", a plug-in's name
-    juce::String sourceTitle; // as the plot's title shows it
-    std::vector<Variation> variations;
-    std::vector<SweepStep> steps;
-    juce::StringArray sharedArguments; // the measure options every step gets
-    MeasureSettings shared;            // the same, read
-    juce::File outDir, pngFile, csvFile;
-    juce::String artist; // in file names, when given
-    int jobs = 1;
-};
-
-/** What one step gave. */
-struct StepResult
-{
-    bool measured = false;
-    juce::String failure;
-    double staticModelErrorDb = 0.0;
-    double latency = 0.0; // samples the output lags the input (negative: leads)
-    double fitSeconds = 0.0;
-    juce::File preset;
-    std::vector<double> table;
-};
-
 juce::File fileArgument (const Arguments& args, const juce::String& name)
 {
     return args.has (name) ? juce::File::getCurrentWorkingDirectory().getChildFile (args.text (name))
@@ -104,11 +72,11 @@ juce::StringArray measureArgumentsOf (const Arguments& args)
 {
     juce::StringArray forwarded;
 
-    for (const auto& spec : measureOptionSpecs())
-        if (! replacedMeasureOptions.contains (spec.name))
-            for (const auto& value : args.all (spec.name))
-                forwarded.add (juce::String ("--") + spec.name +
-                               (spec.valueName != nullptr ? "=" + value : ""));
+    for (const auto& option : measureOptionSpecs())
+        if (! replacedMeasureOptions.contains (option.name))
+            for (const auto& value : args.all (option.name))
+                forwarded.add (juce::String ("--") + option.name +
+                               (option.valueName != nullptr ? "=" + value : ""));
 
     return forwarded;
 }
@@ -265,57 +233,6 @@ juce::StringArray stepArguments (const Sweep& sweep, const SweepStep& step, cons
     return args;
 }
 
-/** The figures of measure's summary line "measured ...: ..., latency X a / Y b; static-model error
-    e dB; wrote ...; fit f s, total t s". */
-bool readSummary (const juce::String& out, StepResult& result)
-{
-    for (const auto& line : juce::StringArray::fromLines (out))
-    {
-        if (! line.startsWith ("measured "))
-            continue;
-
-        // Read from the end: a device's name may hold any text.
-        const auto after = [&line] (const juce::String& marker)
-        { return line.substring (line.lastIndexOf (marker) + marker.length()).getDoubleValue(); };
-
-        for (auto* marker : {"latency X ", " / Y ", "static-model error ", "; fit "})
-            if (! line.contains (marker))
-                return false;
-
-        result.latency = after ("latency X ") - after (" / Y ");
-        result.staticModelErrorDb = after ("static-model error ");
-        result.fitSeconds = after ("; fit ");
-        return true;
-    }
-
-    return false;
-}
-
-/** Lines of a step's standard error that start with prefix, without it. */
-juce::StringArray linesStartingWith (const juce::String& err, const juce::String& prefix)
-{
-    juce::StringArray lines;
-
-    for (const auto& line : juce::StringArray::fromLines (err))
-        if (line.startsWith (prefix))
-            lines.add (line.substring (prefix.length()));
-
-    return lines;
-}
-
-/** Why a step's measurement failed, in measure's own words where it gave them. */
-juce::String failureOf (const ProcessOutcome& outcome)
-{
-    if (outcome.signal != 0 || ! outcome.started)
-        return "the measurement " + outcome.describeEnd();
-
-    if (const auto reported = linesStartingWith (outcome.err, "quenmark-probe measure: ");
-        ! reported.isEmpty())
-        return reported.joinIntoString ("; ");
-
-    return "measure ended with " + outcome.describeEnd();
-}
-
 void finishStep (const Sweep& sweep, const SweepStep& step, const ProcessOutcome& outcome, StepResult& result)
 {
     const auto name = stepName (sweep, step);
@@ -325,8 +242,8 @@ void finishStep (const Sweep& sweep, const SweepStep& step, const ProcessOutcome
             std::cerr << name << ": " << line << std::endl;
 
     if (! outcome.succeeded())
-        result.failure = failureOf (outcome);
-    else if (! readSummary (outcome.out, result))
+        result.failure = measureFailure (outcome);
+    else if (! readMeasureSummary (outcome.out, result))
         result.failure = "measure gave no summary";
     else if (auto named =
                  namePresetFile (result.preset, sweep.source + " " + describeStep (sweep.variations, step));
@@ -420,93 +337,12 @@ std::vector<StepResult> runSteps (const Sweep& sweep, StepPlan plan)
     return plan.results;
 }
 
-//==============================================================================
-juce::String csvField (const juce::String& text)
-{
-    return text.containsAnyOf (",\"\n") ? "\"" + text.replace ("\"", "\"\"") + "\"" : text;
-}
-
-juce::String summaryCsv (const Sweep& sweep, const std::vector<StepResult>& results)
-{
-    juce::StringArray header{"step"};
-
-    for (const auto& variation : sweep.variations)
-        header.add (csvField (variation.label));
-
-    header.addArray ({"static_model_error_db", "latency_samples", "fit_seconds", "preset", "failure"});
-    juce::String csv = header.joinIntoString (",") + "\n";
-
-    for (size_t i = 0; i < results.size(); ++i)
-    {
-        const auto& step = sweep.steps[i];
-        const auto& r = results[i];
-        juce::StringArray row{juce::String (step.number)};
-
-        for (size_t v = 0; v < sweep.variations.size(); ++v)
-            row.add (csvField (sweep.variations[v].values[step.valueIndices[v]]));
-
-        if (r.measured)
-            row.addArray (juce::StringArray{juce::String (r.staticModelErrorDb, 1),
-                                            juce::String (r.latency, 2), juce::String (r.fitSeconds, 2),
-                                            csvField (r.preset.getFileName()), juce::String()});
-        else
-            row.addArray (juce::StringArray{juce::String(), juce::String(), juce::String(), juce::String(),
-                                            csvField (r.failure)});
-
-        csv << row.joinIntoString (",") << "\n";
-    }
-
-    return csv;
-}
-
-FamilyPlotContent familyOf (const Sweep& sweep, const std::vector<StepResult>& results)
-{
-    const auto& s = sweep.shared;
-    juce::StringArray labels;
-
-    for (const auto& variation : sweep.variations)
-        labels.add (variation.label);
-
-    const auto measured =
-        std::count_if (results.begin(), results.end(), [] (const auto& r) { return r.measured; });
-
-    const bool grid = sweep.variations.size() > 1;
-    const bool levelVaried =
-        std::any_of (sweep.variations.begin(), sweep.variations.end(),
-                     [] (const auto& v) { return v.target == Variation::Target::level; });
-
-    FamilyPlotContent content;
-    content.title = sweep.sourceTitle + ", " + labels.joinIntoString (" and ") + " swept";
-    content.subtitle = juce::String (s.fit.algorithmIndex == 1 ? "Mean" : "ODR") + ", " +
-                       juce::String (s.captureLength() / 1024) + "k, smoothing " +
-                       juce::String (s.fit.smoothing) + "; " + juce::String (s.frequency) + " Hz sine" +
-                       (levelVaried ? juce::String() : " at " + juce::String (s.levelDb) + " dBFS") + ", " +
-                       juce::String (s.sampleRate) + " Hz; " + juce::String ((int) measured) + " of " +
-                       juce::String ((int) results.size()) + " steps measured";
-    const auto& first = sweep.variations[0];
-    content.stepAxisTitle = grid                     ? juce::String ("step (see the legend)")
-                            : first.unit().isEmpty() ? first.label
-                                                     : first.label + " (" + first.unit() + ")";
-
-    for (size_t i = 0; i < results.size(); ++i)
-    {
-        const auto& step = sweep.steps[i];
-        content.steps.push_back (
-            {describeStep (sweep.variations, step),
-             grid ? juce::String (step.number) : sweep.variations[0].values[step.valueIndices[0]],
-             grid ? step.valueIndices[0] : 0, results[i].measured, results[i].table,
-             results[i].staticModelErrorDb});
-    }
-
-    return content;
-}
-
 juce::Result writeSummaries (const Sweep& sweep, const std::vector<StepResult>& results,
                              juce::StringArray& written)
 {
     if (sweep.csvFile != juce::File())
     {
-        const auto csv = summaryCsv (sweep, results);
+        const auto csv = sweepSummaryCsv (sweep, results);
 
         if (auto r = writeFileAtomically (sweep.csvFile,
                                           [&] (const juce::File& f) { return f.replaceWithText (csv); });
@@ -518,7 +354,8 @@ juce::Result writeSummaries (const Sweep& sweep, const std::vector<StepResult>& 
 
     if (sweep.pngFile != juce::File())
     {
-        if (auto r = writePngFile (sweep.pngFile, renderFamilyPlot (familyOf (sweep, results))); r.failed())
+        if (auto r = writePngFile (sweep.pngFile, renderFamilyPlot (sweepFamilyPlot (sweep, results)));
+            r.failed())
             return r;
 
         written.add (displayPath (sweep.pngFile));

@@ -67,9 +67,9 @@ juce::String formatStepValue (double value)
 juce::Result parseVariation (const juce::String& option, bool builtinSource, Variation& variation)
 {
     const auto name = option.upToFirstOccurrenceOf ("=", false, false).trim();
-    const auto spec = option.fromFirstOccurrenceOf ("=", false, false).trim();
+    const auto valuesText = option.fromFirstOccurrenceOf ("=", false, false).trim();
 
-    if (! option.containsChar ('=') || name.isEmpty() || spec.isEmpty())
+    if (! option.containsChar ('=') || name.isEmpty() || valuesText.isEmpty())
         return juce::Result::fail ("--vary expects NAME=FROM:TO:STEPS or NAME=v1,v2,..., got \"" + option +
                                    "\"");
 
@@ -88,20 +88,20 @@ juce::Result parseVariation (const juce::String& option, bool builtinSource, Var
     variation.label = variation.target == Variation::Target::pluginParameter ? name : name.toLowerCase();
 
     // A list may hold any texts the plug-in shows ("Hard", "6 dB"); a range only numbers.
-    const auto rangeParts = juce::StringArray::fromTokens (spec, ":", "");
+    const auto rangeParts = juce::StringArray::fromTokens (valuesText, ":", "");
 
-    if (! spec.containsChar (',') && spec.containsChar (':'))
+    if (! valuesText.containsChar (',') && valuesText.containsChar (':'))
     {
         if (rangeParts.size() != 3)
-            return juce::Result::fail ("--vary " + name + "=" + spec + ": a range is FROM:TO:STEPS");
+            return juce::Result::fail ("--vary " + name + "=" + valuesText + ": a range is FROM:TO:STEPS");
 
         return parseRange (name, rangeParts, variation.values);
     }
 
-    for (const auto& value : juce::StringArray::fromTokens (spec, ",", ""))
+    for (const auto& value : juce::StringArray::fromTokens (valuesText, ",", ""))
     {
         if (value.trim().isEmpty())
-            return juce::Result::fail ("--vary " + name + "=" + spec + " has an empty value");
+            return juce::Result::fail ("--vary " + name + "=" + valuesText + " has an empty value");
 
         variation.values.add (value.trim());
     }

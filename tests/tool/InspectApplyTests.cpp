@@ -28,6 +28,7 @@ TEST (Inspect, DescribesAMeasuredPreset)
         sandbox.run ({"inspect", "stored.tfunc", "--png", "stored.png", "--csv", "stored.csv"});
     ASSERT_EQ (stored.exitCode, 0) << stored.err;
     EXPECT_TRUE (stored.out.contains ("format version: 5")) << stored.out;
+    EXPECT_TRUE (stored.out.contains ("name:           (none)")) << stored.out;
     EXPECT_TRUE (stored.out.contains ("artist:         " + storedArtist)) << stored.out;
     EXPECT_TRUE (stored.out.contains ("table size:     16384 points")) << stored.out;
     EXPECT_TRUE (stored.out.contains ("y from -1.000000 to 1.000000")) << stored.out;

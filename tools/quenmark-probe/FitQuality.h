@@ -14,6 +14,9 @@ AlignedPairs normalisedFitPairs (const std::vector<double>& capturedX, const std
     own smoothing error; memory, filtering, level dependence or a latency mismatch give more. */
 double staticModelError (const AlignedPairs& normalisedPairs, const std::vector<double>& table);
 
+/** Above this static-model error, in dB, the device is not static at the setting measured. */
+inline constexpr double staticDeviceLimitDb = -20.0;
+
 /** A power ratio in dB, floored at -200 dB so that an exact fit prints a number. */
 double ratioToDecibels (double ratio);
 

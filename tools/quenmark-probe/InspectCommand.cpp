@@ -65,9 +65,11 @@ int runInspect (const juce::StringArray& argList)
     const auto& table = decoded.values;
     const auto [low, high] = std::minmax_element (table.begin(), table.end());
     const auto artist = metadata.getProperty (preset_format::artist).toString();
+    const auto name = metadata.getProperty (preset_format::name).toString();
 
     std::cout << "file:           " << presetFile.getFullPathName() << "\n"
               << "format version: " << tree.getProperty (preset_format::formatVersion).toString() << "\n"
+              << "name:           " << (name.isEmpty() ? juce::String ("(none)") : name) << "\n"
               << "artist:         " << (artist.isEmpty() ? juce::String ("(none)") : artist) << "\n"
               << "table size:     " << (int) table.size() << " points"
               << (storedSize.isVoid() ? juce::String() : " (stored size " + storedSize.toString() + ")")

@@ -16,6 +16,7 @@ commands:
   inspect    describe a preset file
   apply      play an audio file through a preset's curve
   params     list a plug-in's parameters, for measure --param
+  sweep      measure a device at a series of settings: a preset per step and a family plot
 
 "quenmark-probe <command> --help" describes a command's options.
 )";
@@ -71,7 +72,10 @@ int main (int argc, char* argv[])
     if (command == "params")
         return runParams (args);
 
+    if (command == "sweep")
+        return runSweep (args);
+
     std::cerr << "quenmark-probe: unknown command \"" << command
-              << "\" (measure, inspect, apply or params; see --help)" << std::endl;
+              << "\" (measure, inspect, apply, params or sweep; see --help)" << std::endl;
     return exitUsage;
 }

@@ -4,6 +4,7 @@
 #include "DeviceRecording.h"
 #include "FitQuality.h"
 #include "LatencyDetection.h"
+#include "MeasureOptions.h"
 #include "OutputFiles.h"
 #include "TableFunctions.h"
 #include "TestSignal.h"
@@ -274,8 +275,6 @@ struct FitReport
     double staticModelErrorDb = 0.0;
 };
 
-constexpr double staticDeviceLimitDb = -20.0;
-
 FitReport assessFit (const PluginAudioProcessor& processor, const MeasureSettings& s,
                      const Recording& recording, const std::vector<double>& table)
 {
@@ -393,6 +392,16 @@ juce::Result writeOutputs (PluginAudioProcessor& processor, const MeasureSetting
     return juce::Result::ok();
 }
 } // namespace
+
+const std::vector<OptionSpec>& measureOptionSpecs()
+{
+    return measureOptions;
+}
+
+bool readMeasureSettings (Arguments& args, MeasureSettings& settings)
+{
+    return readSettings (args, settings);
+}
 
 int runMeasure (const juce::StringArray& argList)
 {

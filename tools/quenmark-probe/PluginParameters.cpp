@@ -343,6 +343,19 @@ std::vector<ParameterListing> listParameters (juce::AudioPluginInstance& plugin)
     return listing;
 }
 
+juce::Result findSettableParameter (juce::AudioPluginInstance& plugin, const juce::String& name,
+                                    juce::AudioProcessorParameter*& parameter)
+{
+    if (auto r = findParameter (plugin, name, parameter); r.failed())
+        return r;
+
+    if (isOutput (plugin, *parameter))
+        return juce::Result::fail (parameter->getName (64) +
+                                   " is an output of the plug-in and cannot be set");
+
+    return juce::Result::ok();
+}
+
 juce::Result setPluginParameters (juce::AudioPluginInstance& plugin, const juce::StringArray& settings,
                                   juce::String& log)
 {
@@ -356,13 +369,10 @@ juce::Result setPluginParameters (juce::AudioPluginInstance& plugin, const juce:
 
         juce::AudioProcessorParameter* parameter = nullptr;
 
-        if (auto r = findParameter (plugin, name, parameter); r.failed())
+        if (auto r = findSettableParameter (plugin, name, parameter); r.failed())
             return r;
 
         const auto displayName = parameter->getName (64);
-
-        if (isOutput (plugin, *parameter))
-            return juce::Result::fail (displayName + " is an output of the plug-in and cannot be set");
 
         if (auto r = ParameterSetter (*parameter, displayName).set (value); r.failed())
             return r;

@@ -14,6 +14,11 @@ struct ParameterListing
     normalised range and back, so call this before processing. */
 std::vector<ParameterListing> listParameters (juce::AudioPluginInstance& plugin);
 
+/** The parameter NAME stands for: its name (any case) or its ID. Fails, naming the parameters there
+    are, when none or several match, and for an output, which cannot be set. */
+juce::Result findSettableParameter (juce::AudioPluginInstance& plugin, const juce::String& name,
+                                    juce::AudioProcessorParameter*& parameter);
+
 /** Sets parameters from "NAME=VALUE" texts. NAME is a parameter's name (any case) or its ID; VALUE is
     in the plug-in's own units ("6", "6 dB", "Hard").
 

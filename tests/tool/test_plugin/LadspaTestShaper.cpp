@@ -21,6 +21,7 @@ struct Shaper
     const LADSPA_Data* input = nullptr;
     LADSPA_Data* output = nullptr;
     test_shaper::Delay delay;
+    test_shaper::Faults faults;
 };
 
 LADSPA_Handle instantiate (const LADSPA_Descriptor*, unsigned long)
@@ -64,9 +65,13 @@ void run (LADSPA_Handle handle, unsigned long sampleCount)
     if (shaper.latency != nullptr)
         *shaper.latency = (LADSPA_Data) test_shaper::latencySamples;
 
+    const auto audible = shaper.faults.audibleAt (*shaper.gain);
+
     for (unsigned long i = 0; i < sampleCount; ++i)
-        shaper.output[i] = (LADSPA_Data) test_shaper::curve (
-            test_shaper::Shape::soft, shaper.delay.push (shaper.input[i]), *shaper.gain);
+        shaper.output[i] =
+            audible ? (LADSPA_Data) test_shaper::curve (test_shaper::Shape::soft,
+                                                        shaper.delay.push (shaper.input[i]), *shaper.gain)
+                    : 0.0f;
 }
 
 void cleanup (LADSPA_Handle handle)

@@ -22,6 +22,7 @@ struct Shaper
     const float* input = nullptr;
     float* output = nullptr;
     test_shaper::Delay delay;
+    test_shaper::Faults faults;
 };
 
 test_shaper::Shape shapeOf (const LV2_Descriptor* descriptor);
@@ -61,9 +62,13 @@ void run (LV2_Handle handle, uint32_t sampleCount)
 {
     auto& shaper = *static_cast<Shaper*> (handle);
 
+    const auto audible = shaper.faults.audibleAt (*shaper.gain);
+
     for (uint32_t i = 0; i < sampleCount; ++i)
         shaper.output[i] =
-            (float) test_shaper::curve (shaper.shape, shaper.delay.push (shaper.input[i]), *shaper.gain);
+            audible
+                ? (float) test_shaper::curve (shaper.shape, shaper.delay.push (shaper.input[i]), *shaper.gain)
+                : 0.0f;
 }
 
 void cleanup (LV2_Handle handle)

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <limits>
 
 /** The known behaviour of the LADSPA and LV2 test plug-ins: y[n] = f (x[n - latency]) with a gain in
     dB whose range does not start at 0, so that a value typed in the plug-in's units and the
@@ -25,6 +28,34 @@ inline double curve (Shape shape, double x, double gainDb)
     const auto k = 3.0 * std::pow (10.0, gainDb / 20.0);
     return shape == Shape::soft ? std::tanh (k * x) : std::fmax (-1.0, std::fmin (1.0, k * x));
 }
+
+/** Set in the environment to a gain in dB, these give the plug-in the faults a real one can have at
+    some of its settings: from that gain on it crashes while processing, or its output is silent. */
+inline constexpr const char* crashFromGainVariable = "QUENMARK_TEST_SHAPER_CRASH_FROM_DB";
+inline constexpr const char* silentFromGainVariable = "QUENMARK_TEST_SHAPER_SILENT_FROM_DB";
+
+class Faults
+{
+public:
+    /** Crashes the process at a gain that crashes; false where the output is silent. */
+    bool audibleAt (float gainDb) const
+    {
+        if (gainDb >= crashFromDb)
+            std::raise (SIGSEGV);
+
+        return gainDb < silentFromDb;
+    }
+
+private:
+    static float fromEnvironment (const char* variable)
+    {
+        const auto* value = std::getenv (variable);
+        return value != nullptr ? std::strtof (value, nullptr) : std::numeric_limits<float>::infinity();
+    }
+
+    float crashFromDb = fromEnvironment (crashFromGainVariable);
+    float silentFromDb = fromEnvironment (silentFromGainVariable);
+};
 
 /** A whole-sample delay of latencySamples. */
 class Delay

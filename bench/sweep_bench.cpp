@@ -1,0 +1,101 @@
+// A sweep of 8 steps, each a 64k Mean fit of the built-in tanh, beside one measure of the same device:
+// the steps run side by side on the machine's cores, so with N cores the sweep should take about
+// 8 / N times one measure (4 on two cores), and under 5. x_one_measure gives the sweep's time in
+// measures, timed in the same run.
+#include "TemporaryConfigHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int sweepSteps = 8;
+
+/** Runs the tool to the end, its output discarded; false when it failed. */
+bool runTool (const juce::StringArray& args)
+{
+    juce::StringArray command{QUENMARK_PROBE_EXECUTABLE};
+    command.addArray (args);
+    juce::ChildProcess process;
+    return process.start (command, 0) && process.waitForProcessToFinish (600000) &&
+           process.getExitCode() == 0;
+}
+
+/** The folder the runs write into, and the configuration folder that keeps them out of the user's. */
+const juce::File& workFolder()
+{
+    static const TemporaryConfigHome configHome;
+    static const auto folder = []
+    {
+        auto f = uniqueTemporaryFolder ("quenmark-sweep-bench");
+        f.createDirectory();
+        return f;
+    }();
+    return folder;
+}
+
+bool measureOnce()
+{
+    return runTool ({"measure", "--dut", "builtin:tanh", "--length", "64k", "--out",
+                     workFolder().getChildFile ("one.tfunc").getFullPathName()});
+}
+
+/** Seconds of one measure: the median of three, timed once per program run. */
+double secondsOfOneMeasure()
+{
+    static const auto seconds = []
+    {
+        std::vector<double> times;
+
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            measureOnce();
+            times.push_back ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
+        }
+
+        std::sort (times.begin(), times.end());
+        return times[1];
+    }();
+    return seconds;
+}
+
+void BM_MeasureOnce (benchmark::State& state)
+{
+    for (auto _ : state)
+        if (! measureOnce())
+            state.SkipWithError ("measure failed");
+}
+
+void BM_Sweep8Steps (benchmark::State& state)
+{
+    const auto jobs = (int) state.range (0);
+    const auto reference = secondsOfOneMeasure();
+    double seconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        if (! runTool ({"sweep", "--dut", "builtin:tanh", "--vary", "drive=1:8:" + juce::String (sweepSteps),
+                        "--length", "64k", "--jobs", juce::String (jobs), "--out-dir",
+                        workFolder().getChildFile ("sweep").getFullPathName()}))
+            state.SkipWithError ("sweep failed");
+
+        seconds += (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    }
+
+    state.counters["x_one_measure"] = seconds / (double) state.iterations() / reference;
+    state.counters["one_measure_ms"] = reference * 1000.0;
+}
+} // namespace
+
+BENCHMARK (BM_MeasureOnce)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK (BM_Sweep8Steps)
+    ->ArgName ("jobs")
+    ->Arg (1)
+    ->Arg (juce::SystemStats::getNumCpus())
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations (3);

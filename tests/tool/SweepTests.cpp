@@ -1,0 +1,288 @@
+#include "ToolRunner.h"
+
+#include "TestShaperCurve.h"
+
+#include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+
+namespace
+{
+const juce::String ladspaPlugin = QUENMARK_TEST_LADSPA;
+const juce::String lv2Bundle = juce::String (QUENMARK_TEST_LV2_FOLDER) + "/quenmark-test-shaper.lv2";
+
+/** The files of a folder by name, in the order a file browser sorts them. */
+juce::StringArray fileNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        names.add (entry.getFile().getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+/** The summary CSV's rows, each split into its fields; a quoted field may hold commas. */
+std::vector<juce::StringArray> csvRows (const juce::File& file)
+{
+    std::vector<juce::StringArray> rows;
+
+    for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString().trim()))
+    {
+        juce::StringArray fields;
+        fields.addTokens (line, ",", "\"");
+        fields.trim();
+
+        for (auto& field : fields)
+            field = field.unquoted();
+
+        rows.push_back (fields);
+    }
+
+    return rows;
+}
+
+/** The curve of tanh (drive x) for a sine of the given peak, scaled to peak 1 as fitted tables are. */
+std::function<double (double)> tanhCurve (double drive, double inputPeak = 1.0)
+{
+    return [=] (double x) { return std::tanh (drive * inputPeak * x); };
+}
+
+juce::String presetNameOf (const ToolSandbox& sandbox, const juce::String& path)
+{
+    const auto inspected = sandbox.run ({"inspect", path});
+    EXPECT_EQ (inspected.exitCode, 0) << inspected.err;
+    return inspected.out.fromFirstOccurrenceOf ("name:", false, false)
+        .upToFirstOccurrenceOf ("\n", false, false)
+        .trim();
+}
+
+// A sweep of the built-in tanh's drive: one preset per step, named in step order and after its setting,
+// each the curve a single measure of that setting gives, and a summary whose rows match the files.
+TEST (Sweep, DriveOfTheBuiltinTanhGivesAPresetPerStep)
+{
+    ToolSandbox sandbox;
+    const auto run =
+        sandbox.run ({"sweep", "--dut", "builtin:tanh", "--vary", "drive=1:4:4", "--length", "16k",
+                      "--out-dir", "presets", "--csv", "summary.csv", "--png", "family.png"});
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const juce::StringArray expectedFiles{"tanh 1 drive 1.tfunc", "tanh 2 drive 2.tfunc",
+                                          "tanh 3 drive 3.tfunc", "tanh 4 drive 4.tfunc"};
+    ASSERT_EQ (fileNamesIn (sandbox.file ("presets")), expectedFiles);
+
+    const auto rows = csvRows (sandbox.file ("summary.csv"));
+    ASSERT_EQ (rows.size(), 5u);
+    EXPECT_EQ (rows[0].joinIntoString (","),
+               "step,drive,static_model_error_db,latency_samples,fit_seconds,preset,failure");
+
+    for (int step = 1; step <= 4; ++step)
+    {
+        const auto& row = rows[(size_t) step];
+        const auto file = sandbox.file ("presets/" + expectedFiles[step - 1]);
+        const auto table = readPresetTable (file);
+        SCOPED_TRACE (expectedFiles[step - 1].toStdString());
+
+        EXPECT_EQ (row[0], juce::String (step));
+        EXPECT_EQ (row[1], juce::String (step));
+        EXPECT_EQ (row[5], file.getFileName());
+        EXPECT_TRUE (row[6].isEmpty()) << row[6];
+        EXPECT_LT (largestDeviation (table, tanhCurve (step)), 0.003);
+        EXPECT_EQ (presetNameOf (sandbox, file.getFullPathName()), "tanh drive " + juce::String (step));
+
+        // The step is the measurement measure makes of that setting: the same table and figures.
+        const auto single = sandbox.run ({"measure", "--dut", "builtin:tanh", "--drive", juce::String (step),
+                                          "--length", "16k", "--out", "single.tfunc"});
+        ASSERT_EQ (single.exitCode, 0) << single.err;
+        EXPECT_EQ (table, readPresetTable (sandbox.file ("single.tfunc")));
+        EXPECT_EQ (row[2].getDoubleValue(), reportedModelErrorDb (single.out));
+        EXPECT_EQ (row[3], "0.00");
+        EXPECT_GT (row[4].getDoubleValue(), 0.0);
+    }
+
+    const auto plot = juce::ImageFileFormat::loadFrom (sandbox.file ("family.png"));
+    EXPECT_TRUE (plot.isValid());
+    EXPECT_GT (plot.getWidth(), plot.getHeight());
+}
+
+// Two --vary options form the grid of both, the first changing slowest; negative values and a list in
+// no particular order still give files that sort in step order.
+TEST (Sweep, TwoVariationsFormAGrid)
+{
+    ToolSandbox sandbox;
+    const auto run = sandbox.run ({"sweep", "--dut", "builtin:tanh", "--vary", "drive=5,1", "--vary",
+                                   "level=0,-12", "--length", "16k", "--out-dir", "grid", "--artist",
+                                   "Grid Artist", "--csv", "grid.csv", "--jobs", "1"});
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    struct Cell
+    {
+        double drive, levelDb;
+    };
+    const Cell cells[]{{5, 0}, {5, -12}, {1, 0}, {1, -12}};
+    const juce::StringArray expectedFiles{"tanh 1 drive 5 level 0 dBFS (Grid Artist).tfunc",
+                                          "tanh 2 drive 5 level -12 dBFS (Grid Artist).tfunc",
+                                          "tanh 3 drive 1 level 0 dBFS (Grid Artist).tfunc",
+                                          "tanh 4 drive 1 level -12 dBFS (Grid Artist).tfunc"};
+    ASSERT_EQ (fileNamesIn (sandbox.file ("grid")), expectedFiles);
+
+    const auto rows = csvRows (sandbox.file ("grid.csv"));
+    ASSERT_EQ (rows.size(), 5u);
+    EXPECT_EQ (rows[0][1] + "," + rows[0][2], "drive,level");
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE (expectedFiles[(int) i].toStdString());
+        const auto& cell = cells[i];
+        const auto table = readPresetTable (sandbox.file ("grid/" + expectedFiles[(int) i]));
+        EXPECT_LT (largestDeviation (table, tanhCurve (cell.drive, std::pow (10.0, cell.levelDb / 20.0))),
+                   0.003);
+        EXPECT_EQ (rows[i + 1][1].getDoubleValue(), cell.drive);
+        EXPECT_EQ (rows[i + 1][2].getDoubleValue(), cell.levelDb);
+    }
+
+    const auto inspected = sandbox.run ({"inspect", "grid/" + expectedFiles[1]});
+    EXPECT_TRUE (inspected.out.contains ("artist:         Grid Artist")) << inspected.out;
+    EXPECT_TRUE (inspected.out.contains ("name:           tanh drive 5 level -12 dBFS")) << inspected.out;
+}
+
+struct PluginSweepCase
+{
+    const char* name;
+    juce::String plugin;
+};
+
+std::ostream& operator<< (std::ostream& os, const PluginSweepCase& c)
+{
+    return os << c.name;
+}
+
+class PluginParameterSweep : public testing::TestWithParam<PluginSweepCase>
+{
+};
+
+// A plug-in parameter swept in its own units reaches each step's plug-in before its first block and
+// is read back, as measure --param sets it; the latency is found in every step.
+TEST_P (PluginParameterSweep, SetsAndReadsBackEachValue)
+{
+    ToolSandbox sandbox;
+    const auto run =
+        sandbox.run ({"sweep", "--plugin", GetParam().plugin, "--vary", "Gain=-10:10:3", "--detect-latency",
+                      "--length", "16k", "--out-dir", "presets", "--csv", "gain.csv"});
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const double gains[]{-10.0, 0.0, 10.0};
+    const auto files = fileNamesIn (sandbox.file ("presets"));
+    const auto rows = csvRows (sandbox.file ("gain.csv"));
+    ASSERT_EQ (files.size(), 3);
+    ASSERT_EQ (rows.size(), 4u);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto gain = juce::String ((int) gains[i]);
+        SCOPED_TRACE (gain.toStdString());
+        EXPECT_TRUE (files[i].endsWith (" " + juce::String (i + 1) + " Gain " + gain + ".tfunc")) << files[i];
+        EXPECT_TRUE (run.out.contains ("(Gain " + gain + "): ")) << run.out;
+        EXPECT_TRUE (run.out.contains ("Gain reads " + gain)) << run.out;
+
+        const auto table = readPresetTable (sandbox.file ("presets/" + files[i]));
+        EXPECT_LT (largestDeviation (table, [&] (double x)
+                                     { return test_shaper::curve (test_shaper::Shape::soft, x, gains[i]); }),
+                   0.01);
+        EXPECT_EQ (rows[(size_t) i + 1][1], gain);
+        EXPECT_EQ (rows[(size_t) i + 1][3], juce::String (test_shaper::latencySamples) + ".00");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (LadspaAndLv2, PluginParameterSweep,
+                          testing::Values (PluginSweepCase{"ladspa", ladspaPlugin},
+                                           PluginSweepCase{"lv2", lv2Bundle}),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// Steps fail for what a real plug-in does at some settings: a value out of its range, silence, a crash
+// of the step's plug-in. Each is reported with its reason, the other steps are measured, and the
+// command says how many failed.
+TEST (Sweep, FailingStepsAreReportedAndTheRestGoOn)
+{
+    ToolSandbox sandbox;
+    const auto run =
+        sandbox.run ({"sweep", "--plugin", ladspaPlugin, "--vary", "Gain=-5,12,0,5,8", "--length", "16k",
+                      "--out-dir", "presets", "--csv", "summary.csv", "--png", "family.png"},
+                     {juce::String (test_shaper::silentFromGainVariable) + "=5",
+                      juce::String (test_shaper::crashFromGainVariable) + "=8"});
+    EXPECT_EQ (run.exitCode, 1) << run.err;
+    EXPECT_TRUE (run.err.contains ("quenmark-probe sweep: 3 of 5 steps failed")) << run.err;
+    EXPECT_TRUE (run.err.contains ("step 2/5 (Gain 12) failed: Gain = 12 is out of range")) << run.err;
+    EXPECT_TRUE (run.err.contains ("step 4/5 (Gain 5) failed: the device output is silent")) << run.err;
+    EXPECT_TRUE (run.err.contains ("step 5/5 (Gain 8) failed: the measurement crashed (Segmentation fault"))
+        << run.err;
+
+    const auto files = fileNamesIn (sandbox.file ("presets"));
+    ASSERT_EQ (files.size(), 2) << files.joinIntoString (", ");
+    EXPECT_TRUE (files[0].endsWith (" 1 Gain -5.tfunc")) << files[0];
+    EXPECT_TRUE (files[1].endsWith (" 3 Gain 0.tfunc")) << files[1];
+
+    const auto rows = csvRows (sandbox.file ("summary.csv"));
+    ASSERT_EQ (rows.size(), 6u);
+    EXPECT_TRUE (rows[1][6].isEmpty());
+    EXPECT_TRUE (rows[2][6].startsWith ("Gain = 12 is out of range")) << rows[2][6];
+    EXPECT_TRUE (rows[2][2].isEmpty());
+    EXPECT_TRUE (rows[5][6].startsWith ("the measurement crashed")) << rows[5][6];
+    EXPECT_TRUE (sandbox.file ("family.png").existsAsFile());
+}
+
+struct UsageCase
+{
+    const char* name;
+    juce::StringArray args;
+    juce::String message;
+};
+
+std::ostream& operator<< (std::ostream& os, const UsageCase& c)
+{
+    return os << c.name;
+}
+
+class SweepUsage : public testing::TestWithParam<UsageCase>
+{
+};
+
+// Options that are wrong for the whole sweep are refused before anything runs or is written.
+TEST_P (SweepUsage, IsRefusedWithItsReason)
+{
+    ToolSandbox sandbox;
+    auto args = GetParam().args;
+    args.insert (0, "sweep");
+    args.addArray ({"--out-dir", "presets", "--csv", "summary.csv"});
+
+    const auto run = sandbox.run (args);
+    EXPECT_EQ (run.exitCode, 2) << run.err;
+    EXPECT_TRUE (run.err.contains (GetParam().message)) << run.err;
+    EXPECT_TRUE (sandbox.filesPresent().isEmpty()) << sandbox.filesPresent().joinIntoString (", ");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    WrongOptions, SweepUsage,
+    testing::Values (UsageCase{"no_vary", {"--dut", "builtin:tanh"}, "give one --vary, or two for a grid"},
+                     UsageCase{"range_without_steps",
+                               {"--dut", "builtin:tanh", "--vary", "drive=1:2"},
+                               "a range is FROM:TO:STEPS"},
+                     UsageCase{"every_value_out_of_range",
+                               {"--dut", "builtin:tanh", "--vary", "level=3,6"},
+                               "--level 3 is out of range (-60 to 0 dBFS)"},
+                     UsageCase{"drive_of_a_device_without_one",
+                               {"--dut", "builtin:hardclip", "--vary", "drive=1,2"},
+                               "--drive applies to builtin:tanh only"},
+                     UsageCase{"fixed_and_varied",
+                               {"--dut", "builtin:tanh", "--level", "-6", "--vary", "level=-12,0"},
+                               "give one"},
+                     UsageCase{"unknown_parameter",
+                               {"--plugin", ladspaPlugin, "--vary", "Gian=1,2"},
+                               "the plug-in has no parameter \"Gian\""},
+                     UsageCase{"recordings",
+                               {"--input", "in.wav", "--output", "out.wav", "--vary", "level=-6,0"},
+                               "recordings cannot be swept"}),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+} // namespace

@@ -1,0 +1,15 @@
+// What a step's measure process reported.
+#pragma once
+
+#include "ProcessPool.h"
+#include "Sweep.h"
+
+/** Reads the figures of measure's summary line into result: static-model error, latency, fit time.
+    False when the output holds no such line. */
+bool readMeasureSummary (const juce::String& out, StepResult& result);
+
+/** Lines of a step's standard error that start with prefix, without it. */
+juce::StringArray linesStartingWith (const juce::String& err, const juce::String& prefix);
+
+/** Why a step's measurement failed, in measure's own words where it gave them. */
+juce::String measureFailure (const ProcessOutcome& outcome);

@@ -282,7 +282,7 @@ TEST (RealtimeWatch, CountsEachKindOfCallOfTheWatchedThreadOnly)
     sem_destroy (&semaphore);
 }
 
-TEST (RealtimeWatch, RecordsTheDistinctMutexesLocked)
+TEST (RealtimeWatch, RecordsTheDistinctMutexesLockedAndHowOften)
 {
     std::mutex first, second, unused;
     realtime_watch::LockedMutexes locked;
@@ -297,9 +297,9 @@ TEST (RealtimeWatch, RecordsTheDistinctMutexesLocked)
     }
 
     EXPECT_EQ (locked.size, 2);
-    EXPECT_TRUE (locked.contains (first.native_handle()));
-    EXPECT_TRUE (locked.contains (second.native_handle()));
-    EXPECT_FALSE (locked.contains (unused.native_handle()));
+    EXPECT_EQ (locked.locksOf (first.native_handle()), 2);
+    EXPECT_EQ (locked.locksOf (second.native_handle()), 1);
+    EXPECT_EQ (locked.locksOf (unused.native_handle()), 0);
     EXPECT_FALSE (locked.overflowed);
 
     std::vector<std::mutex> many ((size_t) realtime_watch::LockedMutexes::capacity + 1);
@@ -315,6 +315,43 @@ TEST (RealtimeWatch, RecordsTheDistinctMutexesLocked)
 
     EXPECT_EQ (locked.size, realtime_watch::LockedMutexes::capacity);
     EXPECT_TRUE (locked.overflowed);
+}
+
+// operator new lives in libstdc++ and allocates through malloc, so a watch of that library counts it and
+// leaves out the program's own calls of malloc and free. operator delete passes on to free by a tail
+// call, which leaves no frame of its own: that free counts as its caller's, the program's.
+TEST (RealtimeWatch, GivenAModuleCountsOnlyCallsWithItsCodeOnTheStack)
+{
+    const auto library = realtime_watch::Module::named ("/libstdc++.so.6");
+    ASSERT_NE (library.end, 0u);
+    EXPECT_TRUE (library.contains (reinterpret_cast<const void*> (&std::terminate)));
+    EXPECT_FALSE (library.contains (reinterpret_cast<const void*> (&escape)));
+
+    Counts counts, elsewhere;
+
+    {
+        const ScopedWatch watch (&library);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* p = std::malloc (10);
+            escape (p);
+            std::free (p);
+        }
+
+        auto* q = new std::array<char, 100>;
+        escape (q);
+        delete q;
+
+        counts = watch.counts();
+        elsewhere = watch.countsElsewhere();
+    }
+
+    EXPECT_EQ (counts[Call::malloc], 1) << counts;
+    EXPECT_EQ (counts.total(), 1) << counts;
+    EXPECT_EQ (elsewhere[Call::malloc], 2) << elsewhere;
+    EXPECT_EQ (elsewhere[Call::free], 3) << elsewhere;
+    EXPECT_EQ (elsewhere.total(), 5) << elsewhere;
 }
 
 struct LayoutCase

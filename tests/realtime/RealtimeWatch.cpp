@@ -1,6 +1,8 @@
 #include "RealtimeWatch.h"
 
 #include <dlfcn.h>
+#include <execinfo.h>
+#include <link.h>
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
@@ -9,11 +11,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 using realtime_watch::Call;
 
@@ -26,6 +30,9 @@ extern "C"
     void* __libc_realloc (void* pointer, size_t size);
     void* __libc_memalign (size_t alignment, size_t size);
     void __libc_free (void* pointer);
+
+    // The dynamic linker's entry to a module's thread-locals (x86-64: a module number and an offset).
+    void* __tls_get_addr (void* index);
 }
 
 namespace
@@ -72,29 +79,95 @@ const char* symbolOf (Call call) noexcept
 
 // Constant-initialised thread-locals of the executable need no allocation of their own.
 thread_local bool watching = false;
-thread_local realtime_watch::Counts watchedCounts;
+thread_local bool walkingTheStack = false;
+thread_local realtime_watch::Module watchedModule;
+thread_local realtime_watch::Counts watchedCounts, watchedElsewhere;
 thread_local realtime_watch::LockedMutexes watchedMutexes;
+
+bool watchedModuleIsOnTheStack() noexcept
+{
+    // The walk may call functions the watch replaces; those calls are the watch's own and not counted.
+    walkingTheStack = true;
+    std::array<void*, 128> frames;
+    const auto numFrames = backtrace (frames.data(), (int) frames.size());
+    walkingTheStack = false;
+
+    return std::any_of (frames.begin(), frames.begin() + numFrames,
+                        [] (const void* frame) { return watchedModule.contains (frame); });
+}
+
+// Where a call of this thread counts: nowhere unless watched, else with the watched calls or, when a
+// module is watched and none of its code is on the stack, with those made elsewhere.
+realtime_watch::Counts* countsOfThisCall() noexcept
+{
+    if (! watching || walkingTheStack)
+        return nullptr;
+
+    if (watchedModule.end == 0 || watchedModuleIsOnTheStack())
+        return &watchedCounts;
+
+    return &watchedElsewhere;
+}
+
+// With REALTIME_WATCH_TRACE set, each counted call prints its name and stack to stderr (addresses in
+// modules resolve with addr2line -f -C -e <module> <offset>).
+const bool tracing = std::getenv ("REALTIME_WATCH_TRACE") != nullptr;
+
+std::atomic_flag traceBeingWritten = ATOMIC_FLAG_INIT;
+
+void trace (Call call) noexcept
+{
+    // One stack at a time, or the lines of two threads interleave.
+    while (traceBeingWritten.test_and_set (std::memory_order_acquire))
+        ;
+
+    walkingTheStack = true;
+    std::array<void*, 64> frames;
+    const auto numFrames = backtrace (frames.data(), (int) frames.size());
+    const std::string_view name (callNames[(size_t) call]);
+    [[maybe_unused]] auto written = write (STDERR_FILENO, "=== ", 4);
+    written = write (STDERR_FILENO, name.data(), name.size());
+    written = write (STDERR_FILENO, "\n", 1);
+    backtrace_symbols_fd (frames.data(), numFrames, STDERR_FILENO);
+    walkingTheStack = false;
+    traceBeingWritten.clear (std::memory_order_release);
+}
+
+void count (realtime_watch::Counts& counts, Call call) noexcept
+{
+    ++counts.calls[(size_t) call];
+
+    if (tracing && &counts == &watchedCounts)
+        trace (call);
+}
 
 void note (Call call) noexcept
 {
-    if (watching)
-        ++watchedCounts.calls[(size_t) call];
+    if (auto* counts = countsOfThisCall())
+        count (*counts, call);
 }
 
 void noteMutexLock (const void* mutex) noexcept
 {
-    if (! watching)
+    auto* counts = countsOfThisCall();
+
+    if (counts == nullptr)
         return;
 
-    ++watchedCounts.calls[(size_t) Call::mutexLock];
+    count (*counts, Call::mutexLock);
+
+    if (counts != &watchedCounts)
+        return;
 
     auto& locked = watchedMutexes;
+    const auto used = locked.entries.begin() + locked.size;
+    const auto entry =
+        std::find_if (locked.entries.begin(), used, [&] (const auto& e) { return e.mutex == mutex; });
 
-    if (locked.contains (mutex))
-        return;
-
-    if (locked.size < locked.capacity)
-        locked.mutexes[(size_t) locked.size++] = mutex;
+    if (entry != used)
+        ++entry->locks;
+    else if (locked.size < locked.capacity)
+        locked.entries[(size_t) locked.size++] = {mutex, 1};
     else
         locked.overflowed = true;
 }
@@ -123,11 +196,14 @@ Function real (Call call) noexcept
     return reinterpret_cast<Function> (realFunction (call));
 }
 
-[[maybe_unused]] const bool realFunctionsResolved = []
+// Also walks the stack once: the C library loads its unwinder on the first walk.
+[[maybe_unused]] const bool readyBeforeMain = []
 {
     for (size_t i = (size_t) Call::pthreadCreate; i < numCalls; ++i)
         realFunction ((Call) i);
 
+    void* frame = nullptr;
+    backtrace (&frame, 1);
     return true;
 }();
 
@@ -205,19 +281,75 @@ std::ostream& operator<< (std::ostream& out, const Counts& counts)
     return out;
 }
 
-bool LockedMutexes::contains (const void* mutex) const noexcept
+int LockedMutexes::locksOf (const void* mutex) const noexcept
 {
     for (int i = 0; i < size; ++i)
-        if (mutexes[(size_t) i] == mutex)
-            return true;
+        if (entries[(size_t) i].mutex == mutex)
+            return entries[(size_t) i].locks;
 
-    return false;
+    return 0;
 }
 
-ScopedWatch::ScopedWatch() noexcept
+Module Module::named (const std::string& fileName)
+{
+    struct Search
+    {
+        const std::string& fileName;
+        Module found;
+    } search{fileName, {}};
+
+    dl_iterate_phdr (
+        [] (dl_phdr_info* info, size_t, void* data)
+        {
+            auto& s = *static_cast<Search*> (data);
+
+            if (! std::string_view (info->dlpi_name).ends_with (s.fileName))
+                return 0;
+
+            s.found = {UINTPTR_MAX, 0, info->dlpi_tls_modid};
+
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+            {
+                const auto& segment = info->dlpi_phdr[i];
+
+                if (segment.p_type == PT_LOAD)
+                {
+                    s.found.begin = std::min (s.found.begin, info->dlpi_addr + segment.p_vaddr);
+                    s.found.end = std::max (s.found.end, info->dlpi_addr + segment.p_vaddr + segment.p_memsz);
+                }
+            }
+
+            return 1;
+        },
+        &search);
+
+    return search.found.end != 0 ? search.found : Module{};
+}
+
+bool Module::contains (const void* address) const noexcept
+{
+    return (uintptr_t) address >= begin && (uintptr_t) address < end;
+}
+
+void Module::setUpThreadLocals() const
+{
+    if (threadLocalsId == 0)
+        return;
+
+    struct
+    {
+        unsigned long module, offset;
+    } index{threadLocalsId, 0};
+
+    __tls_get_addr (&index);
+}
+
+ScopedWatch::ScopedWatch (const Module* onlyFrom) noexcept
 {
     watchedCounts = {};
+    watchedElsewhere = {};
     watchedMutexes = {};
+    watchedModule = onlyFrom != nullptr ? *onlyFrom : Module{};
     watching = true;
 }
 
@@ -234,6 +366,11 @@ Counts ScopedWatch::counts() const noexcept
 LockedMutexes ScopedWatch::lockedMutexes() const noexcept
 {
     return watchedMutexes;
+}
+
+Counts ScopedWatch::countsElsewhere() const noexcept
+{
+    return watchedElsewhere;
 }
 } // namespace realtime_watch
 

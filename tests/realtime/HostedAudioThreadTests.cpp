@@ -186,8 +186,8 @@ struct WrapperAllowance
         auto rest = block.counts;
 
         for (const auto call : {Call::malloc, Call::free})
-            if (rest[call] == inputBuses)
-                rest.calls[(size_t) call] = 0;
+            if (rest[call] >= inputBuses)
+                rest.calls[(size_t) call] -= inputBuses;
 
         if (block.lockedMutexes.overflowed)
             return rest;
@@ -209,7 +209,9 @@ struct WrapperAllowance
 };
 
 /** Runs rounds of automation of every parameter with the window closed and finds the wrapper's
-    mutexes. A block that changes nothing must do exactly what the wrapper does on every block. */
+    mutexes: in a block that changes nothing, the one it locks is the callback lock; in a block that
+    changes a parameter, the others are the parameter's two locks (one for the wrapper's bypass, which
+    the value tree does not hold). Nothing beyond them may happen. */
 WrapperAllowance findWrapperAllowance (juce::AudioPluginInstance& instance,
                                        const realtime_watch::Module& plugIn, PlayingTransport& transport,
                                        const std::vector<juce::AudioProcessorParameter*>& automated,
@@ -229,19 +231,14 @@ WrapperAllowance findWrapperAllowance (juce::AudioPluginInstance& instance,
 
     for (const auto& block : blocks)
     {
-        SCOPED_TRACE (testing::Message() << "block " << block.index << ": " << block.counts);
-        EXPECT_EQ (block.counts[Call::malloc], WrapperAllowance::inputBuses);
-        EXPECT_EQ (block.counts[Call::free], WrapperAllowance::inputBuses);
-        EXPECT_EQ (block.counts.total(), 2 * WrapperAllowance::inputBuses + block.counts[Call::mutexLock]);
-        EXPECT_FALSE (block.lockedMutexes.overflowed);
-
         if (block.parameter < 0)
         {
-            EXPECT_EQ (block.lockedMutexes.size, 1);
-            const auto& only = block.lockedMutexes.entries[0];
-            EXPECT_EQ (only.locks, 1);
-            EXPECT_TRUE (allowance.callbackLock == nullptr || allowance.callbackLock == only.mutex);
-            allowance.callbackLock = only.mutex;
+            // Should a newer JUCE map the buffers without allocating, the allowance must go.
+            EXPECT_EQ (block.counts[Call::malloc], WrapperAllowance::inputBuses) << "block " << block.index;
+            EXPECT_EQ (block.lockedMutexes.size, 1) << "block " << block.index;
+            const auto* only = block.lockedMutexes.entries[0].mutex;
+            EXPECT_TRUE (allowance.callbackLock == nullptr || allowance.callbackLock == only);
+            allowance.callbackLock = only;
             continue;
         }
 
@@ -257,7 +254,8 @@ WrapperAllowance findWrapperAllowance (juce::AudioPluginInstance& instance,
     {
         auto& locks = allowance.notificationLocks[p];
         locks.erase (allowance.callbackLock);
-        EXPECT_LE (locks.size(), 2u) << automated[p]->getName (100);
+        EXPECT_EQ (locks.size(), automated[p] == instance.getBypassParameter() ? 1u : 2u)
+            << automated[p]->getName (100);
         all.insert (locks.begin(), locks.end());
         sum += locks.size();
     }
@@ -285,12 +283,18 @@ struct Findings
         offences += rest;
 
         if (! firstOffence)
-            firstOffence = block;
+            firstOffence = {block.index, block.parameter, rest};
     }
+
+    struct Offence
+    {
+        int block, parameter;
+        Counts beyondTheWrapper;
+    };
 
     int blocks = 0;
     Counts offences, hostsOwn;
-    std::optional<Block> firstOffence;
+    std::optional<Offence> firstOffence;
 };
 
 // The freeze button's centre in the plug-in's window: in the control bar along the bottom, after the
@@ -330,7 +334,7 @@ TEST (HostedAudioThread,
     editor->addToDesktop (0);
     editor->setVisible (true);
     Findings findings;
-    int fitsStarted = 0, blocksWithFits = 0;
+    int fitsStarted = 0, blocksFrozen = 0;
     juce::Point<int> freeze;
 
     {
@@ -351,7 +355,7 @@ TEST (HostedAudioThread,
         // The window streams a while, then the user freezes the plot: the message thread starts a fit
         // thread for the snapshot and again for each change of algorithm or capture length.
         ASSERT_TRUE (pumpUntil ([&] { return audio.getBlocksDone() >= 300; }));
-        const ScopedWatch messageThread;
+        const ScopedWatch messageThread (&plugIn);
         const auto blocksBeforeFreezing = audio.getBlocksDone();
         freeze = freezeButtonCentre (*view);
         ASSERT_TRUE (view->click (freeze.x, freeze.y));
@@ -359,7 +363,7 @@ TEST (HostedAudioThread,
 
         fitsStarted = messageThread.counts()[Call::pthreadCreate];
         audio.stop();
-        blocksWithFits = audio.getBlocksDone() - blocksBeforeFreezing;
+        blocksFrozen = audio.getBlocksDone() - blocksBeforeFreezing;
     }
 
     editor.reset();
@@ -367,12 +371,12 @@ TEST (HostedAudioThread,
 
     EXPECT_GE (fitsStarted, 3) << "the click on the freeze button at " << freeze.toString()
                                << " started too few fits";
-    EXPECT_GT (blocksWithFits, 0);
+    EXPECT_GT (blocksFrozen, 0);
     EXPECT_TRUE (findings.offences.isClean())
         << findings.offences << " in " << findings.blocks << " blocks; the first in block "
-        << findings.firstOffence->index << " (changing parameter " << findings.firstOffence->parameter
-        << "): " << findings.firstOffence->counts;
-    std::cout << findings.blocks << " blocks with the window open, " << blocksWithFits
+        << findings.firstOffence->block << " (changing parameter " << findings.firstOffence->parameter
+        << "): " << findings.firstOffence->beyondTheWrapper;
+    std::cout << findings.blocks << " blocks with the window open, " << blocksFrozen
               << " of them frozen while " << fitsStarted
               << " fits started; JUCE's hosting around the plug-in did " << findings.hostsOwn << "\n";
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui_core/widgets/PolledAsyncUpdater.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include "ui_core/widgets/PolledAsyncUpdater.h"
 
 #include <atomic>
 #include <functional>

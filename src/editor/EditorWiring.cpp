@@ -1,6 +1,7 @@
 #include "editor/PluginProcessorEditor.h"
 
 #include "processor/Parameters.h"
+#include "ui_core/widgets/PolledAsyncUpdater.h"
 
 const std::array<const char*, 3> PluginProcessorEditor::listenedParameters{
     params::captureAlgorithm, params::captureLength, params::visualizationMode};
@@ -39,7 +40,7 @@ void PluginProcessorEditor::attachControlsToParameters()
 {
     auto attachSlider = [this] (juce::Slider& slider, const char* id)
     {
-        sliderAttachments.push_back (std::make_unique<juce::SliderParameterAttachment> (
+        sliderAttachments.push_back (std::make_unique<ui_panels::SliderParameterAttachment> (
             *parameters.getParameter (id), slider, parameters.undoManager));
     };
     auto attachCombo = [this] (ui_core::InlineComboBox& box, const char* id) {
@@ -117,8 +118,9 @@ void PluginProcessorEditor::parameterChanged (const juce::String& parameterID, f
     if (parameterID == params::visualizationMode)
     {
         // Host automation arrives on the audio thread, which must not allocate or lock: the next
-        // timer tick picks the change up there. On the message thread it is posted as usual.
-        if (! juce::MessageManager::existsAndIsCurrentThread())
+        // timer tick picks the change up there. On the message thread it is posted as usual. (Asking
+        // MessageManager::existsAndIsCurrentThread would take a lock.)
+        if (! ui_core::PolledAsyncUpdater::callerIsMessageThread())
         {
             modeChangedOnOtherThread = true;
             return;

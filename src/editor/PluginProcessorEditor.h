@@ -18,6 +18,7 @@
 #include "ui_core/widgets/NumberBox.h"
 #include "ui_panels/HorizontalStrip.h"
 #include "ui_panels/InlineComboBoxAttachment.h"
+#include "ui_panels/ParameterAttachments.h"
 #include "ui_panels/ScaleControlsPanel.h"
 #include "ui_panels/SmoothingControlsPanel.h"
 
@@ -220,7 +221,7 @@ private:
     std::unique_ptr<ui_core::WarningOverlayPanel> sidechainWarning;
 
     // Declared after the components they attach to, so they go first.
-    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<ui_panels::SliderParameterAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<ui_panels::InlineComboBoxAttachment>> comboAttachments;
 
     // What opens on demand over the window; the destructor closes them, the update check first.

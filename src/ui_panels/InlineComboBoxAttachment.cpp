@@ -11,7 +11,7 @@ InlineComboBoxAttachment::InlineComboBoxAttachment (juce::AudioProcessorValueTre
     if (parameter == nullptr)
         return;
 
-    attachment = std::make_unique<juce::ParameterAttachment> (
+    attachment = std::make_unique<ParameterAttachment> (
         *parameter, [this] (float value) { parameterChanged (value); }, state.undoManager);
     box.onChange = [this] (int id) { boxChanged (id); };
     attachment->sendInitialUpdate();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui_core/widgets/InlineComboBox.h"
+#include "ui_panels/ParameterAttachments.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,7 +27,7 @@ private:
 
     ui_core::InlineComboBox& box;
     juce::AudioParameterChoice* parameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<ParameterAttachment> attachment;
     bool updating = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InlineComboBoxAttachment)

@@ -22,7 +22,7 @@ void ValueDisplay::setStyle (const DisplayStyle& newStyle)
 
 void ValueDisplay::valueStored()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (callerIsMessageThread())
         repaint();
     else
         triggerAsyncUpdate();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_core/widgets/PolledAsyncUpdater.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,13 +36,14 @@ struct DisplayStyle
     control panel it reveals, it is active and asks its owner to show that panel.
 
     Derived displays supply the parameter handling and draw their caption and value rows. Parameter
-    changes may arrive on any thread; they are stored and repainted on the message thread.
+    changes may arrive on any thread, the audio thread too; they are stored and repainted on the message
+    thread.
 */
 class ValueDisplay : public juce::Component,
                      public juce::SettableTooltipClient,
                      public juce::AudioProcessorValueTreeState::Listener,
                      private juce::Timer,
-                     private juce::AsyncUpdater
+                     private PolledAsyncUpdater
 {
 public:
     ~ValueDisplay() override;

@@ -1,0 +1,84 @@
+#include "JackTestUnit.h"
+
+#include <jack/jack.h>
+
+#include <cmath>
+#include <thread>
+
+JackTestUnit::JackTestUnit (const PrivateJackServer& server, Settings unitSettings)
+    : settings (std::move (unitSettings))
+    ,
+    // A power of two above the delay and any buffer, so that the write index wraps with a mask.
+    delayLine ((size_t) juce::nextPowerOfTwo (settings.delay + 8192), 0.0f)
+{
+    jack_status_t status{};
+    client = jack_client_open (settings.name.toRawUTF8(),
+                               (jack_options_t) (JackNoStartServer | JackServerName | JackUseExactName),
+                               &status, server.name().toRawUTF8());
+
+    if (client == nullptr)
+    {
+        startResult =
+            juce::Result::fail ("the test unit " + settings.name + " cannot open on " + server.name());
+        return;
+    }
+
+    inputPort = jack_port_register (client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    outputPort = jack_port_register (client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+
+    if (inputPort == nullptr || outputPort == nullptr ||
+        jack_set_process_callback (client, processCallback, this) != 0 || jack_activate (client) != 0)
+        startResult = juce::Result::fail ("the test unit " + settings.name + " cannot register and activate");
+}
+
+JackTestUnit::~JackTestUnit()
+{
+    if (client != nullptr)
+    {
+        jack_deactivate (client);
+        jack_client_close (client);
+    }
+}
+
+double JackTestUnit::curve (double drive, double x)
+{
+    return drive > 0.0 ? std::tanh (drive * x) : x;
+}
+
+juce::Result JackTestUnit::connectOutputTo (const juce::String& destination)
+{
+    return jack_connect (client, output().toRawUTF8(), destination.toRawUTF8()) == 0
+               ? juce::Result::ok()
+               : juce::Result::fail ("cannot connect " + output() + " to " + destination);
+}
+
+int JackTestUnit::serverBufferSize() const
+{
+    return (int) jack_get_buffer_size (client);
+}
+
+int JackTestUnit::processCallback (unsigned int numFrames, void* unit)
+{
+    static_cast<JackTestUnit*> (unit)->process ((int) numFrames);
+    return 0;
+}
+
+void JackTestUnit::process (int numFrames)
+{
+    const auto* in = static_cast<const float*> (jack_port_get_buffer (inputPort, (jack_nframes_t) numFrames));
+    auto* out = static_cast<float*> (jack_port_get_buffer (outputPort, (jack_nframes_t) numFrames));
+    const auto mask = delayLine.size() - 1;
+    bool signalArrived = false;
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        delayLine[writeIndex] = (float) curve (settings.drive, (double) in[i]);
+        out[i] = delayLine[(writeIndex - (size_t) settings.delay) & mask];
+        writeIndex = (writeIndex + 1) & mask;
+        signalArrived = signalArrived || in[i] != 0.0f;
+    }
+
+    // Far longer than the server waits for a client: it counts an xrun.
+    if (settings.stallOnce && signalArrived && ! stalled.exchange (true))
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+}

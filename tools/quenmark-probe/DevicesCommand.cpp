@@ -22,16 +22,23 @@ juce::String rateList (juce::AudioIODevice& device)
                            : rates.joinIntoString (", ") + " Hz";
 }
 
-/** Channel names as --send, --return and --reference take them: full port names for JACK, numbers
-    with JUCE's names for ALSA. */
+/** Channels as --send, --return and --reference take them: full port names for JACK, numbers for
+    ALSA (whose channels JUCE names by number only). */
 juce::String channelList (const juce::StringArray& names, bool isJack, const juce::String& device)
 {
-    juce::StringArray entries;
+    if (names.isEmpty())
+        return "none";
 
-    for (int i = 0; i < names.size(); ++i)
-        entries.add (isJack ? device + ":" + names[i] : juce::String (i + 1) + " (" + names[i] + ")");
+    if (! isJack)
+        return names.size() == 1 ? juce::String ("channel 1")
+                                 : "channels 1 to " + juce::String (names.size());
 
-    return entries.isEmpty() ? juce::String ("none") : entries.joinIntoString (", ");
+    juce::StringArray ports;
+
+    for (const auto& name : names)
+        ports.add (device + ":" + name);
+
+    return ports.joinIntoString (", ");
 }
 
 /** Lists one device type's devices; returns how many it listed. */

@@ -217,8 +217,10 @@ juce::Result openAlsa (const MeasureSettings& s, OpenedLiveDevice& o)
         live.deviceName.isNotEmpty() ? live.deviceName : inputs[o.type->getDefaultDeviceIndex (true)];
 
     if (! outputs.contains (outputName) || ! inputs.contains (inputName))
-        return juce::Result::fail ("no ALSA device \"" + live.deviceName + "\" with " +
-                                   (outputs.contains (outputName) ? "inputs" : "outputs") +
+        return juce::Result::fail ((outputs.contains (outputName) || inputs.contains (inputName)
+                                        ? "the ALSA device \"" + live.deviceName + "\" has no " +
+                                              (outputs.contains (outputName) ? "inputs" : "outputs")
+                                        : "no ALSA device \"" + live.deviceName + "\"") +
                                    "; ALSA devices with outputs: " + listed (outputs) +
                                    "; with inputs: " + listed (inputs));
 

@@ -2,14 +2,15 @@
 
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
+// The delay line is a power of two above the delay and any buffer, so that its index wraps with a mask.
 JackTestUnit::JackTestUnit (const PrivateJackServer& server, Settings unitSettings)
     : settings (std::move (unitSettings))
-    ,
-    // A power of two above the delay and any buffer, so that the write index wraps with a mask.
-    delayLine ((size_t) juce::nextPowerOfTwo (settings.delay + 8192), 0.0f)
+    , delayLine ((size_t) juce::nextPowerOfTwo (settings.delay + 8192), 0.0f)
+    , received ((size_t) (8 * PrivateJackServer::sampleRate), 0.0f)
 {
     jack_status_t status{};
     client = jack_client_open (settings.name.toRawUTF8(),
@@ -52,6 +53,11 @@ juce::Result JackTestUnit::connectOutputTo (const juce::String& destination)
                : juce::Result::fail ("cannot connect " + output() + " to " + destination);
 }
 
+std::vector<float> JackTestUnit::receivedInput() const
+{
+    return {received.begin(), received.begin() + (std::ptrdiff_t) receivedLength.load()};
+}
+
 int JackTestUnit::serverBufferSize() const
 {
     return (int) jack_get_buffer_size (client);
@@ -69,6 +75,10 @@ void JackTestUnit::process (int numFrames)
     auto* out = static_cast<float*> (jack_port_get_buffer (outputPort, (jack_nframes_t) numFrames));
     const auto mask = delayLine.size() - 1;
     bool signalArrived = false;
+    const auto recorded = receivedLength.load();
+    const auto toRecord = std::min ((size_t) numFrames, received.size() - recorded);
+    std::copy_n (in, toRecord, received.begin() + (std::ptrdiff_t) recorded);
+    receivedLength = recorded + toRecord;
 
     for (int i = 0; i < numFrames; ++i)
     {

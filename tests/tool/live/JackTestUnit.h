@@ -39,6 +39,9 @@ public:
     /** Wires this unit's output to another client's input, as a cable would. */
     juce::Result connectOutputTo (const juce::String& destination);
 
+    /** What reached the unit's input since it started, up to its first 8 seconds. */
+    std::vector<float> receivedInput() const;
+
     /** The buffer size the server runs at now. */
     int serverBufferSize() const;
 
@@ -55,6 +58,8 @@ private:
     _jack_port* outputPort = nullptr;
     std::vector<float> delayLine;
     size_t writeIndex = 0;
+    std::vector<float> received;
+    std::atomic<size_t> receivedLength{0};
     std::atomic<bool> stalled{false};
     juce::Result startResult = juce::Result::ok();
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -19,6 +20,33 @@ const juce::StringArray outputOptions{"--out", "curve.tfunc", "--png", "curve.pn
 double unitCurve (double x)
 {
     return JackTestUnit::curve (unitDrive, std::pow (10.0, liveLevelDb / 20.0) * x);
+}
+
+/** The largest magnitude among samples[from, to). */
+float peakBetween (const std::vector<float>& samples, size_t from, size_t to)
+{
+    float peak = 0.0f;
+
+    for (auto i = from; i < to; ++i)
+        peak = std::max (peak, std::abs (samples[i]));
+
+    return peak;
+}
+
+/** Checks that a signal rises from and falls to silence gently: its first and last millisecond stay
+    below 1 % of full scale, where a hard start or stop at the test level (25 %) would click. */
+void expectFadedEnds (const std::vector<float>& signal)
+{
+    const auto first = std::find_if (signal.begin(), signal.end(), [] (float x) { return x != 0.0f; });
+    const auto last = std::find_if (signal.rbegin(), signal.rend(), [] (float x) { return x != 0.0f; });
+    ASSERT_NE (first, signal.end()) << "nothing reached the unit";
+
+    const auto onset = (size_t) (first - signal.begin());
+    const auto end = (size_t) (signal.rend() - last);
+    const size_t millisecond = PrivateJackServer::sampleRate / 1000;
+    EXPECT_NEAR (peakBetween (signal, onset, end), std::pow (10.0, liveLevelDb / 20.0), 0.001);
+    EXPECT_LE (peakBetween (signal, onset, onset + millisecond), 0.01f);
+    EXPECT_LE (peakBetween (signal, end - millisecond, end), 0.01f);
 }
 
 /** The number after the first occurrence of key in text. */
@@ -87,8 +115,8 @@ class LiveCurve : public LiveMeasurement, public testing::WithParamInterface<Cur
 
 // The unit's curve comes out as accurately as the built-in tanh's, with its delay found to the sample:
 // the round trip without a reference (the unit's delay plus one JACK cycle for the loop through its
-// client), the unit's own delay against the loopback. The tool's connections are gone afterwards and
-// a buffer size it set is undone.
+// client), the unit's own delay against the loopback. The unit gets the signal with faded ends, and a
+// buffer size the tool set is undone.
 TEST_P (LiveCurve, FindsTheUnitsCurveAndDelay)
 {
     const auto& c = GetParam();
@@ -135,6 +163,7 @@ TEST_P (LiveCurve, FindsTheUnitsCurveAndDelay)
     EXPECT_EQ (sandbox.filesPresent(),
                juce::StringArray ({"builtin.tfunc", "curve.csv", "curve.png", "curve.tfunc"}));
     EXPECT_EQ (unit.serverBufferSize(), PrivateJackServer::bufferSize);
+    expectFadedEnds (unit.receivedInput());
 }
 
 INSTANTIATE_TEST_SUITE_P (

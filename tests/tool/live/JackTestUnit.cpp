@@ -58,6 +58,18 @@ std::vector<float> JackTestUnit::receivedInput() const
     return {received.begin(), received.begin() + (std::ptrdiff_t) receivedLength.load()};
 }
 
+double JackTestUnit::noise()
+{
+    if (settings.noiseRms <= 0.0)
+        return 0.0;
+
+    // A linear congruential generator: cheap and free of locks on the audio thread. Uniform noise in
+    // [-a, a] has an RMS of a / sqrt (3).
+    noiseState = noiseState * 1664525u + 1013904223u;
+    const auto uniform = (double) noiseState / 4294967296.0 * 2.0 - 1.0;
+    return uniform * settings.noiseRms * std::sqrt (3.0);
+}
+
 int JackTestUnit::serverBufferSize() const
 {
     return (int) jack_get_buffer_size (client);
@@ -83,7 +95,7 @@ void JackTestUnit::process (int numFrames)
     for (int i = 0; i < numFrames; ++i)
     {
         delayLine[writeIndex] = (float) curve (settings.drive, (double) in[i]);
-        out[i] = delayLine[(writeIndex - (size_t) settings.delay) & mask];
+        out[i] = delayLine[(writeIndex - (size_t) settings.delay) & mask] + (float) noise();
         writeIndex = (writeIndex + 1) & mask;
         signalArrived = signalArrived || in[i] != 0.0f;
     }

@@ -23,6 +23,9 @@ public:
 
         // Stalls the server once, for several buffers, when the signal first arrives: a dropout.
         bool stallOnce = false;
+
+        // White noise added to the output, as an analogue unit's hiss (RMS, full scale 1).
+        double noiseRms = 0.0;
     };
 
     JackTestUnit (const PrivateJackServer& server, Settings settings);
@@ -51,6 +54,7 @@ public:
 private:
     static int processCallback (unsigned int numFrames, void* unit);
     void process (int numFrames);
+    double noise();
 
     const Settings settings;
     _jack_client* client = nullptr;
@@ -61,5 +65,6 @@ private:
     std::vector<float> received;
     std::atomic<size_t> receivedLength{0};
     std::atomic<bool> stalled{false};
+    juce::uint32 noiseState = 1;
     juce::Result startResult = juce::Result::ok();
 };

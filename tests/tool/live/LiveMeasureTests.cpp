@@ -159,7 +159,8 @@ TEST_P (LiveCurve, FindsTheUnitsCurveAndDelay)
     EXPECT_LE (liveError, 0.003);
     EXPECT_LE (liveError, builtinError + 0.0005);
     EXPECT_NEAR (delay, c.expectedDelay, 0.01) << run.err;
-    EXPECT_TRUE (run.out.contains ("noise floor")) << run.out;
+    EXPECT_TRUE (run.out.contains ("noise floor: digital silence on quenmark-test-unit:out")) << run.out;
+    EXPECT_FALSE (run.err.contains ("warning")) << run.err;
     EXPECT_EQ (sandbox.filesPresent(),
                juce::StringArray ({"builtin.tfunc", "curve.csv", "curve.png", "curve.tfunc"}));
     EXPECT_EQ (unit.serverBufferSize(), PrivateJackServer::bufferSize);
@@ -171,6 +172,25 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (CurveCase{"round_trip", false, 0, unitDelay + PrivateJackServer::bufferSize},
                      CurveCase{"against_reference_at_buffer_2048", true, 2048, unitDelay}),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// The silence before the signal gives the return's noise floor; a unit that hisses 40 dB below full
+// scale, against the tanh's output at about -7 dBFS RMS, is measured with a warning about the noise.
+TEST_F (LiveMeasurement, ReportsTheNoiseFloorAndWarnsWhenItIsHigh)
+{
+    JackTestUnit unit (server, {"unit", unitDrive, unitDelay, false, 0.01});
+    ASSERT_TRUE (unit.started().wasOk()) << unit.started().getErrorMessage();
+
+    const auto run =
+        measure ({"--send", "unit:in", "--return", "unit:out", "--length", "16k", "--out", "curve.tfunc"});
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const auto floorDb = numberAfter (run.out, "noise floor ");
+    const auto ratioDb = numberAfter (run.out, "signal-to-noise ");
+    EXPECT_NEAR (floorDb, -40.0, 0.5) << run.out;
+    EXPECT_NEAR (ratioDb, 40.0 - 7.0, 1.5) << run.out;
+    EXPECT_TRUE (run.err.contains ("warning: the signal-to-noise ratio on unit:out is")) << run.err;
+    EXPECT_TRUE (sandbox.file ("curve.tfunc").existsAsFile());
+}
 
 struct RefusalCase
 {

@@ -70,7 +70,7 @@ TEST_P (AlsaRefusal, SaysWhyAndWritesNothing)
 
     EXPECT_EQ (refused.exitCode, c.exitCode) << refused.err;
     EXPECT_TRUE (refused.err.contains (c.said)) << "missing \"" << c.said << "\" in: " << refused.err;
-    EXPECT_EQ (sandbox.filesPresent(), juce::StringArray ({".asoundrc"}));
+    EXPECT_EQ (sandbox.filesPresent().joinIntoString (", "), ".asoundrc");
 }
 
 const juce::String device = "alsa:" + nullDevice;

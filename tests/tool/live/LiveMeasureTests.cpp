@@ -161,8 +161,8 @@ TEST_P (LiveCurve, FindsTheUnitsCurveAndDelay)
     EXPECT_NEAR (delay, c.expectedDelay, 0.01) << run.err;
     EXPECT_TRUE (run.out.contains ("noise floor: digital silence on quenmark-test-unit:out")) << run.out;
     EXPECT_FALSE (run.err.contains ("warning")) << run.err;
-    EXPECT_EQ (sandbox.filesPresent(),
-               juce::StringArray ({"builtin.tfunc", "curve.csv", "curve.png", "curve.tfunc"}));
+    EXPECT_EQ (sandbox.filesPresent().joinIntoString (", "),
+               "builtin.tfunc, curve.csv, curve.png, curve.tfunc");
     EXPECT_EQ (unit.serverBufferSize(), PrivateJackServer::bufferSize);
     expectFadedEnds (unit.receivedInput());
 }
@@ -226,7 +226,7 @@ TEST_P (LiveRefusal, SaysWhyAndWritesNothing)
     for (const auto& text : c.said)
         EXPECT_TRUE (run.err.contains (text)) << "missing \"" << text << "\" in: " << run.err;
 
-    EXPECT_EQ (sandbox.filesPresent(), juce::StringArray());
+    EXPECT_EQ (sandbox.filesPresent().joinIntoString (", "), "");
 }
 
 const JackTestUnit::Settings normalUnit{"unit", unitDrive, unitDelay};
@@ -284,7 +284,7 @@ TEST (LiveWithoutServer, SaysThatNoneRuns)
     EXPECT_EQ (measured.exitCode, 1);
     EXPECT_TRUE (measured.err.contains ("no JACK server is running (server \"quenmark-test-never-started\")"))
         << measured.err;
-    EXPECT_EQ (sandbox.filesPresent(), juce::StringArray());
+    EXPECT_EQ (sandbox.filesPresent().joinIntoString (", "), "");
 
     const auto listed = sandbox.run ({"devices"}, environment);
     EXPECT_EQ (listed.exitCode, 0) << listed.err;

@@ -9,7 +9,7 @@
 // The delay line is a power of two above the delay and any buffer, so that its index wraps with a mask.
 JackTestUnit::JackTestUnit (const PrivateJackServer& server, Settings unitSettings)
     : settings (std::move (unitSettings))
-    , delayLine ((size_t) juce::nextPowerOfTwo (settings.delay + 8192), 0.0f)
+    , delayLine ((size_t) juce::nextPowerOfTwo (std::max (settings.delay, settings.echoDelay) + 8192), 0.0f)
     , received ((size_t) (8 * PrivateJackServer::sampleRate), 0.0f)
 {
     jack_status_t status{};
@@ -95,7 +95,9 @@ void JackTestUnit::process (int numFrames)
     for (int i = 0; i < numFrames; ++i)
     {
         delayLine[writeIndex] = (float) curve (settings.drive, (double) in[i]);
-        out[i] = delayLine[(writeIndex - (size_t) settings.delay) & mask] + (float) noise();
+        const auto direct = delayLine[(writeIndex - (size_t) settings.delay) & mask];
+        const auto echo = delayLine[(writeIndex - (size_t) settings.echoDelay) & mask];
+        out[i] = (settings.echoDelay > 0 ? 0.5f * (direct + echo) : direct) + (float) noise();
         writeIndex = (writeIndex + 1) & mask;
         signalArrived = signalArrived || in[i] != 0.0f;
     }

@@ -26,6 +26,9 @@ public:
 
         // White noise added to the output, as an analogue unit's hiss (RMS, full scale 1).
         double noiseRms = 0.0;
+
+        // A second path of this delay, as loud as the first (each at half level): an echo. 0 for none.
+        int echoDelay = 0;
     };
 
     JackTestUnit (const PrivateJackServer& server, Settings settings);

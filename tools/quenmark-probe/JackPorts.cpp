@@ -55,10 +55,13 @@ juce::Result JackPorts::open()
     jack_status_t status{};
     client = jack_client_open ("quenmark-probe-patch", JackNoStartServer, &status);
 
-    if (client == nullptr)
+    if (client == nullptr && (status & JackServerFailed) != 0)
         return juce::Result::fail ("no JACK server is running (server \"" + serverName() +
                                    "\"): start one (jackd, or PipeWire's JACK server), or measure through "
                                    "--device alsa");
+
+    if (client == nullptr)
+        return juce::Result::fail ("the JACK server \"" + serverName() + "\" refused the tool's client");
 
     return juce::Result::ok();
 }

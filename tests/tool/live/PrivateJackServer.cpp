@@ -1,5 +1,6 @@
 #include "PrivateJackServer.h"
 
+#include <gtest/gtest.h>
 #include <jack/jack.h>
 
 #include <atomic>
@@ -99,6 +100,10 @@ PrivateJackServer::PrivateJackServer()
 PrivateJackServer::~PrivateJackServer()
 {
     stop();
+
+    if (testing::Test::HasFailure())
+        std::cout << "jackd's log:\n" << log.loadFileAsString() << std::endl;
+
     log.deleteFile();
 }
 

@@ -16,6 +16,11 @@ constexpr double minimumConfidence = 0.3;
 constexpr double ambiguousRatio = 0.9;
 constexpr int sameMatchDistance = 16;
 
+// Delays at which the recording under the burst holds less than this share of its most energy are
+// left out: there the burst only begins to arrive, and the FFT's rounding, divided by next to no
+// energy, would pass for a match.
+constexpr double leastEnergyShare = 1.0e-3;
+
 /** Σ burst[k] · recording[start + lag + k] for lag 0...maxDelay, through one FFT each way. */
 std::vector<double> crossCorrelation (const std::vector<float>& burst, const float* segment,
                                       int segmentLength, int maxDelay)
@@ -67,13 +72,21 @@ SignalArrival findSignalArrival (const std::vector<float>& burst, const std::vec
     for (int i = 0; i < segmentLength; ++i)
         runningEnergy[(size_t) i + 1] = runningEnergy[(size_t) i] + (double) segment[i] * (double) segment[i];
 
+    const auto energyAt = [&] (int lag)
+    { return runningEnergy[(size_t) (lag + burstLength)] - runningEnergy[(size_t) lag]; };
+    double mostEnergy = 0.0;
+
+    for (int lag = 0; lag <= maxDelay; ++lag)
+        mostEnergy = std::max (mostEnergy, energyAt (lag));
+
     std::vector<double> correlation ((size_t) maxDelay + 1, 0.0);
 
     for (int lag = 0; lag <= maxDelay; ++lag)
     {
-        const auto energy = runningEnergy[(size_t) (lag + burstLength)] - runningEnergy[(size_t) lag];
-        correlation[(size_t) lag] =
-            energy > 0.0 ? cross[(size_t) lag] / std::sqrt (burstEnergy * energy) : 0.0;
+        const auto energy = energyAt (lag);
+
+        if (energy > leastEnergyShare * mostEnergy && energy > 0.0)
+            correlation[(size_t) lag] = cross[(size_t) lag] / std::sqrt (burstEnergy * energy);
     }
 
     const auto best = (int) (std::max_element (correlation.begin(), correlation.end()) - correlation.begin());

@@ -102,7 +102,7 @@ void JackTestUnit::process (int numFrames)
         signalArrived = signalArrived || in[i] != 0.0f;
     }
 
-    // Far longer than the server waits for a client: it counts an xrun.
+    // Several buffers long, and shorter than the server's client timeout: it counts an xrun.
     if (settings.stallOnce && signalArrived && ! stalled.exchange (true))
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
 }

@@ -61,10 +61,9 @@ class LiveMeasurement : public testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE (server.started().wasOk()) << server.started().getErrorMessage(); }
 
-    /** Runs measure on the private server. The dummy backend has no sound card's clock: it counts a
-        late wake-up of its timer as an xrun, which a loaded machine causes now and then, and the tool
-        rightly refuses a capture with dropouts. Unless dropouts are what a test is about, such a
-        capture is taken again, up to three times in all. */
+    /** Runs measure on the private server. A loaded machine can still wake the dummy backend late
+        enough for an xrun, and the tool rightly refuses a capture with dropouts: unless dropouts are
+        what a test is about, such a capture is taken again, up to five times in all. */
     ToolRun measure (const juce::StringArray& options, bool dropoutsExpected = false)
     {
         juce::StringArray args{"measure"};
@@ -75,7 +74,7 @@ protected:
         args.addArray (options);
         ToolRun run;
 
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < 5; ++attempt)
         {
             const auto started = juce::Time::getMillisecondCounterHiRes();
             run = sandbox.run (args, {server.environment()});
@@ -170,7 +169,7 @@ TEST_P (LiveCurve, FindsTheUnitsCurveAndDelay)
 INSTANTIATE_TEST_SUITE_P (
     Connections, LiveCurve,
     testing::Values (CurveCase{"round_trip", false, 0, unitDelay + PrivateJackServer::bufferSize},
-                     CurveCase{"against_reference_at_buffer_2048", true, 2048, unitDelay}),
+                     CurveCase{"against_reference_at_buffer_8192", true, 8192, unitDelay}),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // The silence before the signal gives the return's noise floor; a unit that hisses 40 dB below full
@@ -274,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P (
                     {"unit", unitDrive, unitDelay, true},
                     {"--send", "unit:in", "--return", "unit:out", "--length", "16k"},
                     1,
-                    {"during the capture: try --buffer 2048"}}),
+                    {"during the capture: try --buffer 8192"}}),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // Without a server the tool says so, for devices as for a measurement.

@@ -11,8 +11,9 @@ class PrivateJackServer
 {
 public:
     static constexpr int sampleRate = 48000;
-    // Large enough that a loaded machine rarely wakes the dummy backend's timer a whole buffer late.
-    static constexpr int bufferSize = 1024;
+    // The dummy backend has no sound card's clock: when a loaded machine wakes its timer a whole buffer
+    // late, it counts an xrun. 85 ms buffers make that rare.
+    static constexpr int bufferSize = 4096;
 
     PrivateJackServer();
     ~PrivateJackServer();

@@ -1,3 +1,4 @@
+#include "LiveSignal.h"
 #include "SignalArrival.h"
 #include "TestSignal.h"
 
@@ -27,14 +28,17 @@ class SignalArrivalSearch : public testing::TestWithParam<ArrivalCase>
 
 // The lead-in is found at its delay wherever it lies in the range, however quiet the return, also where
 // it only begins to arrive at the start of the range (a delay as long as the lead-in); an echo makes it
-// ambiguous, and a delay beyond the range is not found. A sine follows the lead-in, as it does live.
+// ambiguous, and a delay beyond the range is not found. The signal is the one played live.
 TEST_P (SignalArrivalSearch, FindsTheLeadInOnlyWhereItIs)
 {
     const auto& c = GetParam();
-    const auto burst = generateBroadbandLeadIn (-12.0);
-    const auto sine = generateSine (100.0, -12.0, 48000.0, 48000);
-    std::vector<float> sent (burst);
-    sent.insert (sent.end(), sine.begin(), sine.end());
+    MeasureSettings settings;
+    settings.levelDb = -12.0;
+    settings.seconds = 1.0;
+    const auto live = generateLiveSignal (settings);
+    const std::vector<float> sent (live.samples.begin() + live.silenceLength,
+                                   live.samples.begin() + live.soundLength);
+    const std::vector<float> burst (sent.begin(), sent.begin() + broadbandLeadInLength);
 
     std::vector<float> recording (sent.size() + 40000, 0.0f);
 

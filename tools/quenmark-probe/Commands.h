@@ -7,6 +7,7 @@ int runMeasure (const juce::StringArray& args);
 int runInspect (const juce::StringArray& args);
 int runApply (const juce::StringArray& args);
 int runParams (const juce::StringArray& args);
+int runDevices (const juce::StringArray& args);
 int runSweep (const juce::StringArray& args);
 
 /** Exit codes: bad options (usage) and bad input or a failed operation. */

@@ -12,10 +12,11 @@ Measures the static transfer function y = f(x) of a device with the Quenmark Pro
 estimators, and reads and replays the resulting "tfunc" presets.
 
 commands:
-  measure    measure a built-in reference device, a recording pair or a plug-in
+  measure    measure a built-in reference device, a recording pair, a plug-in or hardware
   inspect    describe a preset file
   apply      play an audio file through a preset's curve
   params     list a plug-in's parameters, for measure --param
+  devices    list the audio devices and channels that measure --device plays through
   sweep      measure a device at a series of settings: a preset per step and a family plot
 
 "quenmark-probe <command> --help" describes a command's options.
@@ -75,7 +76,10 @@ int main (int argc, char* argv[])
     if (command == "sweep")
         return runSweep (args);
 
+    if (command == "devices")
+        return runDevices (args);
+
     std::cerr << "quenmark-probe: unknown command \"" << command
-              << "\" (measure, inspect, apply, params or sweep; see --help)" << std::endl;
+              << "\" (measure, inspect, apply, params, devices or sweep; see --help)" << std::endl;
     return exitUsage;
 }

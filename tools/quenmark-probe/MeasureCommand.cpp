@@ -4,6 +4,7 @@
 #include "DeviceRecording.h"
 #include "FitQuality.h"
 #include "LatencyDetection.h"
+#include "LiveRecording.h"
 #include "MeasureOptions.h"
 #include "OutputFiles.h"
 #include "TableFunctions.h"
@@ -26,11 +27,16 @@ const std::vector<OptionSpec> measureOptions{
     {"plugin", "PATH", "plug-in to measure: VST3 or LADSPA file, LV2 bundle folder or LV2 URI"},
     {"param", "NAME=VALUE", "set a plug-in parameter by name or ID, in its units (repeatable; see params)",
      true},
+    {"device", "TYPE[:NAME]", "an audio interface: jack or alsa, and a device (see devices)"},
+    {"send", "OUT", "with --device: the output to the unit, a JACK port or an ALSA channel number"},
+    {"return", "IN", "with --device: the input from the unit's output"},
+    {"reference", "IN", "with --device: an input looped back from the send, recorded as X"},
+    {"buffer", "N", "with --device: the interface's buffer size, 16 to 16384 (default: the device's)"},
     {"drive", "D", "drive of builtin:tanh, 0.1 to 100 (default 3)"},
     {"freq", "HZ", "test sine frequency (default 100)"},
-    {"level", "DB", "test sine level, -60 to 0 dBFS (default 0)"},
+    {"level", "DB", "test sine level, -60 to 0 dBFS (default 0; -12 with --device)"},
     {"seconds", "S", "test sine length (default: the capture length plus 0.5 s)"},
-    {"rate", "HZ", "sample rate of the test signal, 8000 to 384000 (default 48000)"},
+    {"rate", "HZ", "sample rate of the test signal, 8000 to 384000 (default 48000; a device's own)"},
     {"block", "N", "block size the processor is driven with, 1 to 65536 (default 512)"},
     {"algorithm", "mean|odr", "estimator (default mean)"},
     {"length", "16k|32k|64k|128k", "capture length: newest pairs fitted (default 64k)"},
@@ -61,10 +67,11 @@ bool readSettings (Arguments& args, MeasureSettings& s)
         args.fail ("unexpected argument \"" + args.positionals()[0] + "\" (see --help)");
 
     const int sources = (args.has ("dut") ? 1 : 0) + (args.has ("input") || args.has ("output") ? 1 : 0) +
-                        (args.has ("plugin") ? 1 : 0);
+                        (args.has ("plugin") ? 1 : 0) + (args.has ("device") ? 1 : 0);
 
     if (sources != 1)
-        args.fail ("choose one device: --dut builtin:NAME, --input FILE --output FILE, or --plugin PATH");
+        args.fail ("choose one device: --dut builtin:NAME, --input FILE --output FILE, --plugin PATH, or "
+                   "--device TYPE[:NAME]");
     else if (args.has ("input") != args.has ("output"))
         args.fail ("a recording needs both --input and --output");
 
@@ -103,7 +110,7 @@ bool readSettings (Arguments& args, MeasureSettings& s)
     s.drive = args.number ("drive", defaultTanhDrive, 0.1, 100.0);
     s.sampleRate = args.number ("rate", 48000.0, 8000.0, 384000.0, " Hz");
     s.frequency = args.number ("freq", 100.0, 1.0, s.sampleRate * 0.45, " Hz");
-    s.levelDb = args.number ("level", 0.0, -60.0, 0.0, " dBFS");
+    s.levelDb = args.number ("level", args.has ("device") ? defaultLiveLevelDb : 0.0, -60.0, 0.0, " dBFS");
     s.blockSize = args.integer ("block", 512, 1, 65536);
 
     s.fit.algorithmIndex = args.choice ("algorithm", algorithmNames, 1);
@@ -115,6 +122,8 @@ bool readSettings (Arguments& args, MeasureSettings& s)
 
     if (s.detectLatency && (args.has ("latency-x") || args.has ("latency-y")))
         args.fail ("--detect-latency replaces --latency-x and --latency-y; give one or the other");
+
+    readLiveSettings (args, s);
 
     // The signal must fill the capture length; a shorter one would be fitted with the silence of the
     // never-written part of the capture.
@@ -212,19 +221,22 @@ LatencyEstimate estimateLatency (const MeasureSettings& s, const Recording& reco
     const auto fittedInput = newest (recording.input, s.captureLength());
     const auto fittedOutput = newest (recording.output, s.captureLength());
 
+    // An aligned recording is off by a fraction of a sample at most.
+    const auto searched = recording.alignedDelay.has_value() ? 4 : maxLatency;
+
     if (recording.leadInLength == 0)
-        return detectLatency (fittedInput, fittedOutput, maxLatency);
+        return detectLatency (fittedInput, fittedOutput, searched);
 
     const auto coarse = detectLatency (first (recording.input, recording.leadInLength),
-                                       first (recording.output, recording.leadInLength), maxLatency);
+                                       first (recording.output, recording.leadInLength), searched);
 
     if (! coarse.valid)
         return coarse;
 
-    auto fine = detectLatency (fittedInput, fittedOutput, maxLatency, coarse.delay);
+    auto fine = detectLatency (fittedInput, fittedOutput, searched, coarse.delay);
 
     // The sine's peak belongs to the lead-in's delay only if it lies well within a period of it.
-    auto period = (double) (2 * maxLatency);
+    auto period = (double) (2 * searched);
 
     for (size_t i = 1; i < fine.nearEqualPeaks.size(); ++i)
         period = std::min (period, (double) (fine.nearEqualPeaks[i] - fine.nearEqualPeaks[i - 1]));
@@ -249,15 +261,22 @@ juce::Result applyDetectedLatency (MeasureSettings& s, const Recording& recordin
     const bool outputLate = estimate.delay >= 0.0 || rounded == 0.0;
     (outputLate ? s.fit.latencyX : s.fit.latencyY) = rounded;
 
-    if (rounded == 0.0)
+    // A live recording comes with its round trip already taken out to the whole sample.
+    const auto delay = recording.alignedDelay.value_or (0) + estimate.delay;
+
+    if (std::abs (delay) < 0.005)
         std::cerr << "latency: no delay between input and output";
     else
-        std::cerr << "latency: the output " << (outputLate ? "lags" : "leads") << " the input by "
-                  << juce::String (std::abs (estimate.delay), 3) << " samples";
+        std::cerr << "latency: the output " << (delay >= 0.0 ? "lags" : "leads") << " the input by "
+                  << juce::String (std::abs (delay), 3) << " samples";
 
     std::cerr << " (confidence " << juce::String (estimate.confidence, 3)
-              << (recording.leadInLength > 0 ? ", resolved by the broadband lead-in" : "") << "); applied as "
-              << (outputLate ? "latency-x " : "latency-y ") << juce::String (rounded, 2) << std::endl;
+              << (recording.leadInLength > 0 ? ", resolved by the broadband lead-in" : "") << "); "
+              << (recording.alignedDelay.has_value()
+                      ? juce::String (*recording.alignedDelay) + " aligned in the recording, the rest "
+                      : juce::String())
+              << "applied as " << (outputLate ? "latency-x " : "latency-y ") << juce::String (rounded, 2)
+              << std::endl;
 
     if (estimate.confidence < 0.3)
         std::cerr << "latency: low confidence, check the result" << std::endl;
@@ -412,7 +431,8 @@ int runMeasure (const juce::StringArray& argList)
     {
         std::cout << formatHelp (
             "quenmark-probe measure (--dut builtin:NAME | --input FILE --output FILE | "
-            "--plugin PATH) [options]",
+            "--plugin PATH |\n       --device TYPE[:NAME] --send OUT --return IN [--reference IN2]) "
+            "[options]",
             "Plays a device through the Quenmark Probe processor as a host would (device "
             "output on the main input,\ndevice input on the sidechain), fits its transfer "
             "function and writes the results.\n\n"
@@ -420,7 +440,11 @@ int runMeasure (const juce::StringArray& argList)
             "noise, which\n--detect-latency reads and the fit leaves out, then the sine. The "
             "summary gives the static-model\nerror: how much of the device's output the curve "
             "leaves unexplained, Sum (y - f(x))^2 / Sum y^2\non the fitted pairs, both scaled "
-            "to peak 1. Above -20 dB the device is not static at this setting.",
+            "to peak 1. Above -20 dB the device is not static at this setting.\n\n"
+            "--device plays the same signal out of an audio interface after half a second of "
+            "silence (the\nreturn's noise floor), with 10 ms fades, and finds the round trip from "
+            "the lead-in. JACK ports are\nconnected and disconnected by the tool. Without "
+            "--reference, X is the generated signal.",
             measureOptions);
         return 0;
     }
@@ -431,9 +455,10 @@ int runMeasure (const juce::StringArray& argList)
         return reportFailure ("measure", args.errorMessage(), exitUsage);
 
     Recording recording;
-    const auto recorded = args.has ("dut")     ? recordBuiltin (s, recording)
-                          : args.has ("input") ? recordFiles (s, recording)
-                                               : recordPlugin (s, recording);
+    const auto recorded = args.has ("dut")      ? recordBuiltin (s, recording)
+                          : args.has ("input")  ? recordFiles (s, recording)
+                          : args.has ("device") ? recordLive (s, recording)
+                                                : recordPlugin (s, recording);
 
     if (recorded.failed())
         return reportFailure ("measure", recorded.getErrorMessage(), exitFailure);
@@ -470,6 +495,7 @@ int runMeasure (const juce::StringArray& argList)
 
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     std::cout << "measured " << recording.device << ": " << settingsText (s) << "; " << errorText (report)
+              << (recording.summaryNote.isNotEmpty() ? "; " + recording.summaryNote : juce::String())
               << "; wrote " << (written.isEmpty() ? juce::String ("nothing") : written.joinIntoString (", "))
               << "; fit " << juce::String (fitSeconds, 2) << " s, total " << juce::String (seconds, 2) << " s"
               << std::endl;

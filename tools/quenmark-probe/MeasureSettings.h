@@ -2,6 +2,7 @@
 
 #include "BuiltinDevices.h"
 #include "HostDriver.h"
+#include "LiveSettings.h"
 
 #include "processor/Parameters.h"
 
@@ -19,6 +20,7 @@ struct MeasureSettings
     juce::File presetFile, pngFile, csvFile;
     bool hasArtist = false;
     juce::String artist;
+    LiveSettings live;
 
     int captureLength() const { return params::captureLengthSamples[fit.lengthIndex]; }
 };

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 /** What went into a device (X) and what came out of it (Y), sample for sample. */
@@ -15,6 +16,13 @@ struct Recording
 
     /** Leading samples of a generated signal that are its broadband lead-in (0 for recordings). */
     int leadInLength = 0;
+
+    /** For a live device: the whole samples by which the output was already moved ahead to align it
+        with the input (its round trip). Only a fraction of a sample is then left to detect. */
+    std::optional<int> alignedDelay;
+
+    /** Said in the summary after the fit's figures (a live device's noise floor). */
+    juce::String summaryNote;
 };
 
 /** The largest absolute sample value; 0 for silence. */

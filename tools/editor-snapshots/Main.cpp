@@ -165,10 +165,14 @@ void disconnectedSidechain (Snapshots& snapshots)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    // A leading dash marks an option, never a file name.
+    const auto wantsHelp =
+        argc == 2 && (juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h");
+
+    if (argc != 2 || wantsHelp || juce::String (argv[1]).startsWith ("-"))
     {
-        std::cerr << "usage: editor-snapshots <output folder>\n";
-        return 2;
+        (wantsHelp ? std::cout : std::cerr) << "usage: editor-snapshots <output folder>\n";
+        return wantsHelp ? 0 : 2;
     }
 
     const auto configHome = juce::File::getSpecialLocation (juce::File::tempDirectory)

@@ -66,12 +66,7 @@ juce::Image renderCurvePlot (const CurvePlotContent& content)
     juce::Graphics g (image);
     g.fillAll (plot_style::background);
 
-    g.setColour (plot_style::text);
-    g.setFont (plot_style::font (28.0f, true));
-    g.drawFittedText (content.title, 30, 24, imageWidth - 60, 40, juce::Justification::centredLeft, 1);
-    g.setFont (plot_style::font (19.0f));
-    g.setColour (plot_style::text.withAlpha (0.75f));
-    g.drawFittedText (content.subtitle, 30, 68, imageWidth - 60, 30, juce::Justification::centredLeft, 1);
+    plot_style::drawTitles (g, content.title, content.subtitle, imageWidth);
 
     frame.drawGrid (g);
     drawScatter (g, content);

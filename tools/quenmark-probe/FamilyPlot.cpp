@@ -54,16 +54,6 @@ float errorY (double db, juce::Range<double> range)
            errorArea.getHeight() * (float) ((db - range.getStart()) / range.getLength());
 }
 
-void drawTitles (juce::Graphics& g, const FamilyPlotContent& content)
-{
-    g.setColour (plot_style::text);
-    g.setFont (plot_style::font (28.0f, true));
-    g.drawFittedText (content.title, 30, 24, imageWidth - 60, 40, juce::Justification::centredLeft, 1);
-    g.setFont (plot_style::font (19.0f));
-    g.setColour (plot_style::text.withAlpha (0.75f));
-    g.drawFittedText (content.subtitle, 30, 68, imageWidth - 60, 30, juce::Justification::centredLeft, 1);
-}
-
 void drawCurves (juce::Graphics& g, const FamilyPlotContent& content)
 {
     curvePlot.drawGrid (g);
@@ -251,7 +241,7 @@ juce::Image renderFamilyPlot (const FamilyPlotContent& content)
     juce::Graphics g (image);
     g.fillAll (plot_style::background);
 
-    drawTitles (g, content);
+    plot_style::drawTitles (g, content.title, content.subtitle, imageWidth);
     drawCurves (g, content);
 
     const auto range = errorRange (content);

@@ -9,6 +9,17 @@ juce::Font plot_style::font (float height, bool bold)
                        bold ? juce::Font::bold : juce::Font::plain);
 }
 
+void plot_style::drawTitles (juce::Graphics& g, const juce::String& title, const juce::String& subtitle,
+                             int imageWidth)
+{
+    g.setColour (text);
+    g.setFont (font (28.0f, true));
+    g.drawFittedText (title, 30, 24, imageWidth - 60, 40, juce::Justification::centredLeft, 1);
+    g.setFont (font (19.0f));
+    g.setColour (text.withAlpha (0.75f));
+    g.drawFittedText (subtitle, 30, 68, imageWidth - 60, 30, juce::Justification::centredLeft, 1);
+}
+
 juce::Point<float> UnitSquarePlot::toPixels (double x, double y) const
 {
     const auto scale = area.getWidth() * 0.5f;

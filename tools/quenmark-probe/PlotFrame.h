@@ -13,6 +13,9 @@ inline const juce::Colour axis{0xff8a929e};
 inline const juce::Colour text{0xff1d232b};
 
 juce::Font font (float height, bool bold = false);
+
+/** The plot's title and, below it, a quieter subtitle, across the top of an image this wide. */
+void drawTitles (juce::Graphics& g, const juce::String& title, const juce::String& subtitle, int imageWidth);
 } // namespace plot_style
 
 /** A square plot of normalised transfer curves: x and y from -1 to 1 mapped onto area. */

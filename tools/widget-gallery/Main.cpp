@@ -31,10 +31,14 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    // A leading dash marks an option, never a file name.
+    const auto wantsHelp =
+        argc == 2 && (juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h");
+
+    if (argc != 2 || wantsHelp || juce::String (argv[1]).startsWith ("-"))
     {
-        std::cerr << "usage: widget-gallery <output.png>\n";
-        return 2;
+        (wantsHelp ? std::cout : std::cerr) << "usage: widget-gallery <output.png>\n";
+        return wantsHelp ? 0 : 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;

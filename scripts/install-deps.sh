@@ -11,6 +11,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
     ladspa-sdk lv2-dev
+    lilv-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     clang libclang-rt-14-dev

@@ -170,7 +170,7 @@ const juce::String units = "http://lv2plug.in/ns/extensions/units#";
 TEST (Lv2Description, Lv2infoListsFourAudioInputsTwoOfThemTheSidechainAndTwoOutputs)
 {
     const auto run = runLv2Info ({pluginUri});
-    expectLoadedCleanly (run);
+    ASSERT_NO_FATAL_FAILURE (expectLoadedCleanly (run));
     EXPECT_TRUE (run.out.contains ("Name:              Quenmark Probe")) << run.out;
 
     std::vector<Port> mainInputs, sidechainInputs, outputs;
@@ -196,7 +196,7 @@ TEST (Lv2Description, Lv2infoListsTheNineParametersAsWritableAndReadable)
     const auto run = runLv2Info ({"-p", file.getFullPathName(), pluginUri});
     const auto description = file.loadFileAsString();
     folder.deleteRecursively();
-    expectLoadedCleanly (run);
+    ASSERT_NO_FATAL_FAILURE (expectLoadedCleanly (run));
 
     juce::StringArray expected;
 
@@ -255,4 +255,21 @@ TEST (Lv2Description, HostsReadEachParametersSymbolUnitAndKind)
     const auto sidechain = juce::String::fromUTF8 (lilv_node_as_uri (lilv_nodes_get_first (sidechains)));
     lilv_nodes_free (sidechains);
     EXPECT_EQ (valueOf (world, sidechain, lv2Core + "name"), "Sidechain");
+}
+
+// The window may be resized by the user: hosts (JUCE's own among them) read ui:noUserResize anywhere in
+// the window's description as "fixed size".
+TEST (Lv2Description, HostsMayResizeTheWindow)
+{
+    const auto world = worldWithTheBundle();
+    const auto window = valueOf (world, pluginUri, "http://lv2plug.in/ns/extensions/ui#ui");
+    ASSERT_NE (window, "") << "the plug-in declares no window";
+    lilv_world_load_resource (world.get(), uri (world, window).get());
+
+    const juce::String ui = "http://lv2plug.in/ns/extensions/ui#";
+    EXPECT_TRUE (has (world, window, lv2Core + "optionalFeature", ui + "resize"));
+    EXPECT_TRUE (has (world, window, lv2Core + "extensionData", ui + "resize"));
+
+    for (const auto* property : {"optionalFeature", "requiredFeature", "extensionData"})
+        EXPECT_FALSE (has (world, window, lv2Core + property, ui + "noUserResize")) << property;
 }

@@ -187,11 +187,13 @@ TEST_P (HostStress, BlockSizesThatChangeOnEveryCall)
 }
 
 // The host's audio thread automates every parameter while its message thread keeps saving the state
-// and loading it back, into this instance and into another one.
+// and loading it back, into this instance and into another one. The audio thread goes on until the
+// message thread has done a number of rounds, so that the two overlap however the threads are scheduled.
 TEST_P (HostStress, AutomationFromTheAudioThreadWhileTheMessageThreadSavesAndRestoresState)
 {
     constexpr int blockSize = 256;
     constexpr int numBlocks = 3000;
+    constexpr int minimumRounds = 20;
     ASSERT_TRUE (
         prepare (format, *instance, true, juce::AudioProcessor::singlePrecision, 48000.0, blockSize));
 
@@ -200,14 +202,15 @@ TEST_P (HostStress, AutomationFromTheAudioThreadWhileTheMessageThreadSavesAndRes
 
     const auto parameters = ownParameters (*instance);
     const auto input = makeHostileInput<float> (numHostChannels (*instance), blockSize * 8, random);
-    std::atomic<int> blocksDone{0}, blocksChanged{0};
+    std::atomic<int> blocksDone{0}, blocksChanged{0}, rounds{0};
+    std::atomic<bool> audioDone{false};
 
     std::thread audioThread (
         [&]
         {
             juce::AudioBuffer<float> block;
 
-            for (int b = 0; b < numBlocks; ++b)
+            for (int b = 0; b < numBlocks || rounds.load() < minimumRounds; ++b)
             {
                 auto* parameter = parameters[(size_t) b % parameters.size()];
                 parameter->setValue ((float) ((b * 37) % 101) / 100.0f);
@@ -217,18 +220,20 @@ TEST_P (HostStress, AutomationFromTheAudioThreadWhileTheMessageThreadSavesAndRes
 
                 blocksDone = b + 1;
             }
+
+            audioDone = true;
         });
 
-    int restores = 0;
-
-    while (blocksDone.load() < numBlocks)
+    while (! audioDone.load())
     {
         juce::MemoryBlock state;
         instance->getStateInformation (state);
         other->setStateInformation (state.getData(), (int) state.getSize());
 
-        if (restores++ % 4 == 0)
+        if (rounds.load() % 4 == 0)
             instance->setStateInformation (state.getData(), (int) state.getSize());
+
+        ++rounds;
 
         // Lets the hosting deliver what it posts for the message thread.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
@@ -236,8 +241,7 @@ TEST_P (HostStress, AutomationFromTheAudioThreadWhileTheMessageThreadSavesAndRes
 
     audioThread.join();
 
-    EXPECT_EQ (blocksChanged.load(), 0) << "of " << numBlocks << " blocks";
-    EXPECT_GT (restores, 0);
+    EXPECT_EQ (blocksChanged.load(), 0) << "of " << blocksDone.load() << " blocks";
     expectStateSurvives();
 }
 

@@ -26,8 +26,9 @@ foreach(required BUNDLE SIDECHAIN_INPUT_BUS)
 endforeach()
 
 function(fail what)
-    message(FATAL_ERROR "Cannot complete the LV2 description in ${BUNDLE}: ${what}. "
-                        "JUCE's generated description has changed; update ${CMAKE_CURRENT_LIST_FILE}.")
+    message(FATAL_ERROR "Cannot complete the LV2 description in ${BUNDLE}: ${what}. Either the arguments "
+                        "name something the plug-in does not have, or JUCE's generated description has "
+                        "changed and ${CMAKE_CURRENT_LIST_FILE} must follow it.")
 endfunction()
 
 # Inserts addition after every occurrence of anchor (literal texts); a second run changes nothing.

@@ -104,6 +104,42 @@ namespace
         return {replaced.toRawUTF8(), replaced.getNumBytesAsUTF8()};
     }
 
+    // JUCE's LV2 hosting reads the standard LV2 folders once, when it is created. It finds the build's
+    // bundle there through a home folder of the test's own whose ~/.lv2 is the build's LV2 folder; a
+    // copy installed into the user's ~/.lv2 stays out of sight (the first bundle found with a URI is the
+    // one used). The folder lives as long as the hosting, which reads the bundle's files when asked.
+    class Lv2Hosting
+    {
+    public:
+        Lv2Hosting()
+        {
+            home.createDirectory();
+            juce::File (QUENMARK_LV2_BUNDLE)
+                .getParentDirectory()
+                .createSymbolicLink (home.getChildFile (".lv2"), false);
+
+            const juce::String userHome = std::getenv ("HOME");
+            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+            format = std::make_unique<juce::LV2PluginFormat>();
+            setenv ("HOME", userHome.toRawUTF8(), 1);
+        }
+
+        ~Lv2Hosting()
+        {
+            format.reset();
+            home.deleteRecursively();
+        }
+
+        Lv2Hosting (const Lv2Hosting&) = delete;
+        Lv2Hosting& operator= (const Lv2Hosting&) = delete;
+
+        juce::AudioPluginFormat& get() { return *format; }
+
+    private:
+        const juce::File home = uniqueTemporaryFolder ("quenmark-lv2-home");
+        std::unique_ptr<juce::LV2PluginFormat> format;
+    };
+
     juce::AudioPluginFormat& formatFor (const Format& format)
     {
         if (&format == &vst3())
@@ -112,23 +148,8 @@ namespace
             return vst3Format;
         }
 
-        // The first bundle found with a URI is the one used: a copy installed into ~/.lv2 would hide
-        // the build's, so the user's folder is out of sight while the format reads the standard ones.
-        static const auto lv2Format = []
-        {
-            const juce::String home = std::getenv ("HOME");
-            setenv ("HOME", uniqueTemporaryFolder ("quenmark-no-home").getFullPathName().toRawUTF8(), 1);
-            auto created = std::make_unique<juce::LV2PluginFormat>();
-            setenv ("HOME", home.toRawUTF8(), 1);
-
-            created->searchPathsForPlugins (
-                juce::FileSearchPath (
-                    juce::File (QUENMARK_LV2_BUNDLE).getParentDirectory().getFullPathName()),
-                false, false);
-            return created;
-        }();
-
-        return *lv2Format;
+        static Lv2Hosting lv2Hosting;
+        return lv2Hosting.get();
     }
 
     juce::String identifierFor (const Format& format)

@@ -12,6 +12,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
     ladspa-sdk lv2-dev
     libasound2-dev libjack-jackd2-dev jackd2
+    lilv-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     clang libclang-rt-14-dev

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the release plug-in and the command-line tool, installs the VST3
-# bundle where Linux hosts look for per-user plug-ins, and measures a built-in reference device.
+# Installs what is needed, builds the release plug-in (VST3 and LV2) and the command-line tool, installs
+# both bundles where Linux hosts look for per-user plug-ins, and measures a built-in reference device.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-scripts/build.sh release -- QuenmarkProbe_VST3 quenmark-probe
+scripts/build.sh release -- QuenmarkProbe_VST3 QuenmarkProbe_LV2 quenmark-probe
 
-bundle="build/release/src/QuenmarkProbe_artefacts/Release/VST3/Quenmark Probe.vst3"
-destination="$HOME/.vst3"
-mkdir -p "$destination"
-rm -rf "$destination/Quenmark Probe.vst3"
-cp -R "$bundle" "$destination/"
-echo "Installed the plug-in: $destination/Quenmark Probe.vst3"
+# Replaces an installed copy of one bundle: install_bundle <format folder> <bundle> <destination>
+install_bundle() {
+    local built="build/release/src/QuenmarkProbe_artefacts/Release/$1/$2"
+    mkdir -p "$3"
+    rm -rf "${3:?}/$2"
+    cp -R "$built" "$3/"
+    echo "Installed the $1 plug-in: $3/$2"
+}
+
+install_bundle VST3 "Quenmark Probe.vst3" "$HOME/.vst3"
+install_bundle LV2 "Quenmark Probe.lv2" "$HOME/.lv2"
 
 results="$PWD/out/measurement"
 mkdir -p "$results"

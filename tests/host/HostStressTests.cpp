@@ -1,4 +1,4 @@
-// A hostile host, through JUCE's VST3 hosting of the built bundle: every common rate and block size,
+// A hostile host, through JUCE's hosting of the built VST3 and LV2 bundles: every common rate and block size,
 // block sizes that change on every call, the sidechain switched off and on between runs, samples no
 // device should produce, automation from the audio thread while the message thread saves and restores
 // state. Nothing may crash, the audio must pass through bit for bit, and no state may be lost.
@@ -52,13 +52,13 @@ int numHostChannels (juce::AudioPluginInstance& instance)
     return std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
 }
 
-// Processes numSamples of hostile input in blocks whose sizes blockSize() chooses; the first block
-// that does not pass through bit for bit fails the test.
+// Processes the input in blocks whose sizes blockSize() chooses; the first block that does not pass
+// through bit for bit fails the test.
 template <typename Sample, typename BlockSize>
-void expectBitExactRun (juce::AudioPluginInstance& instance, int numSamples, BlockSize blockSize,
-                        juce::Random& random)
+void expectBitExactRun (juce::AudioPluginInstance& instance, const juce::AudioBuffer<Sample>& input,
+                        BlockSize blockSize)
 {
-    const auto input = makeHostileInput<Sample> (numHostChannels (instance), numSamples, random);
+    const auto numSamples = input.getNumSamples();
     juce::AudioBuffer<Sample> block;
 
     for (int start = 0; start < numSamples;)
@@ -70,12 +70,12 @@ void expectBitExactRun (juce::AudioPluginInstance& instance, int numSamples, Blo
     }
 }
 
-class HostStress : public ::testing::Test
+class HostStress : public testing::TestWithParam<const Format*>
 {
 protected:
     void SetUp() override
     {
-        instance = createInstance();
+        instance = createInstance (format);
         ASSERT_NE (instance, nullptr);
     }
 
@@ -88,13 +88,15 @@ protected:
     // Whatever the runs did, the state must still travel to a new instance unchanged.
     void expectStateSurvives()
     {
-        auto copy = createInstance();
+        auto copy = createInstance (format);
         ASSERT_NE (copy, nullptr);
         EXPECT_EQ (savedAfterReload (*instance, *copy), stateOf (*instance));
     }
 
+    // What the host saves after the plug-in has run once with the latest parameter values.
     static juce::MemoryBlock stateOf (juce::AudioPluginInstance& source)
     {
+        exchangeParameterValues (source);
         juce::MemoryBlock state;
         source.getStateInformation (state);
         return state;
@@ -109,14 +111,24 @@ protected:
         return stateOf (target);
     }
 
+    // Hostile input for a run with the sidechain on or switched off.
+    template <typename Sample>
+    juce::AudioBuffer<Sample> inputFor (bool withSidechain, int numSamples)
+    {
+        auto input = makeHostileInput<Sample> (numHostChannels (*instance), numSamples, random);
+        silenceSwitchedOffSidechain (input, withSidechain);
+        return input;
+    }
+
+    const Format& format = *GetParam();
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::Random random{2024};
 };
 } // namespace
 
-// 4 rates x 5 block sizes x 2 precisions, each with the sidechain on and then off: 80 runs, each
-// re-prepared by the host as between two songs.
-TEST_F (HostStress, EveryRateAndBlockSizeInBothPrecisionsWithTheSidechainSwitchedBetweenRuns)
+// 4 rates x 5 block sizes x the precisions the format carries, each with the sidechain on and then
+// off: 80 runs in VST3, 40 in LV2, each re-prepared by the host as between two songs.
+TEST_P (HostStress, EveryRateAndBlockSizeInEachPrecisionWithTheSidechainSwitchedBetweenRuns)
 {
     const double rates[] = {44100.0, 48000.0, 96000.0, 192000.0};
     const int blockSizes[] = {1, 7, 64, 512, 4096};
@@ -125,13 +137,13 @@ TEST_F (HostStress, EveryRateAndBlockSizeInBothPrecisionsWithTheSidechainSwitche
     {
         SCOPED_TRACE (testing::Message() << rate << " Hz, blocks of " << blockSize << ", " << nameOf<Sample>()
                                          << (withSidechain ? ", sidechain on" : ", sidechain off"));
-        ASSERT_TRUE (prepare (*instance, withSidechain, precisionOf<Sample>, rate, blockSize));
-        ASSERT_EQ (numHostChannels (*instance), withSidechain ? 4 : 2);
+        ASSERT_TRUE (prepare (format, *instance, withSidechain, precisionOf<Sample>, rate, blockSize));
+        ASSERT_EQ (numHostChannels (*instance), hostChannelsWith (format, withSidechain));
 
         // Enough blocks to wrap the plug-in's work around a few calls, without burning minutes on size 1.
         const auto numSamples = std::max (2048, 3 * blockSize);
-        expectBitExactRun<Sample> (
-            *instance, numSamples, [=] { return blockSize; }, random);
+        expectBitExactRun (*instance, inputFor<Sample> (withSidechain, numSamples),
+                           [=] { return blockSize; });
     };
 
     for (const auto rate : rates)
@@ -139,14 +151,16 @@ TEST_F (HostStress, EveryRateAndBlockSizeInBothPrecisionsWithTheSidechainSwitche
             for (const bool withSidechain : {true, false})
             {
                 run (0.0f, rate, blockSize, withSidechain);
-                run (0.0, rate, blockSize, withSidechain);
+
+                if (format.carriesDoublePrecision)
+                    run (0.0, rate, blockSize, withSidechain);
             }
 
     expectStateSurvives();
 }
 
 // Sizes drawn anew for every call, from 0 (a host flushing parameters) up to the announced maximum.
-TEST_F (HostStress, BlockSizesThatChangeOnEveryCall)
+TEST_P (HostStress, BlockSizesThatChangeOnEveryCall)
 {
     constexpr int maximumBlockSize = 512;
     const auto randomSize = [this] { return random.nextInt (maximumBlockSize + 1); };
@@ -155,40 +169,48 @@ TEST_F (HostStress, BlockSizesThatChangeOnEveryCall)
     {
         SCOPED_TRACE (testing::Message()
                       << nameOf<Sample>() << (withSidechain ? ", sidechain on" : ", sidechain off"));
-        ASSERT_TRUE (prepare (*instance, withSidechain, precisionOf<Sample>, 48000.0, maximumBlockSize));
-        expectBitExactRun<Sample> (*instance, 1000 * maximumBlockSize / 2, randomSize, random);
+        ASSERT_TRUE (
+            prepare (format, *instance, withSidechain, precisionOf<Sample>, 48000.0, maximumBlockSize));
+        expectBitExactRun (*instance, inputFor<Sample> (withSidechain, 1000 * maximumBlockSize / 2),
+                           randomSize);
     };
 
     for (const bool withSidechain : {true, false, true})
     {
         run (0.0f, withSidechain);
-        run (0.0, withSidechain);
+
+        if (format.carriesDoublePrecision)
+            run (0.0, withSidechain);
     }
 
     expectStateSurvives();
 }
 
 // The host's audio thread automates every parameter while its message thread keeps saving the state
-// and loading it back, into this instance and into another one.
-TEST_F (HostStress, AutomationFromTheAudioThreadWhileTheMessageThreadSavesAndRestoresState)
+// and loading it back, into this instance and into another one. The audio thread goes on until the
+// message thread has done a number of rounds, so that the two overlap however the threads are scheduled.
+TEST_P (HostStress, AutomationFromTheAudioThreadWhileTheMessageThreadSavesAndRestoresState)
 {
     constexpr int blockSize = 256;
     constexpr int numBlocks = 3000;
-    ASSERT_TRUE (prepare (*instance, true, juce::AudioProcessor::singlePrecision, 48000.0, blockSize));
+    constexpr int minimumRounds = 20;
+    ASSERT_TRUE (
+        prepare (format, *instance, true, juce::AudioProcessor::singlePrecision, 48000.0, blockSize));
 
-    auto other = createInstance();
+    auto other = createInstance (format);
     ASSERT_NE (other, nullptr);
 
     const auto parameters = ownParameters (*instance);
     const auto input = makeHostileInput<float> (numHostChannels (*instance), blockSize * 8, random);
-    std::atomic<int> blocksDone{0}, blocksChanged{0};
+    std::atomic<int> blocksDone{0}, blocksChanged{0}, rounds{0};
+    std::atomic<bool> audioDone{false};
 
     std::thread audioThread (
         [&]
         {
             juce::AudioBuffer<float> block;
 
-            for (int b = 0; b < numBlocks; ++b)
+            for (int b = 0; b < numBlocks || rounds.load() < minimumRounds; ++b)
             {
                 auto* parameter = parameters[(size_t) b % parameters.size()];
                 parameter->setValue ((float) ((b * 37) % 101) / 100.0f);
@@ -198,18 +220,20 @@ TEST_F (HostStress, AutomationFromTheAudioThreadWhileTheMessageThreadSavesAndRes
 
                 blocksDone = b + 1;
             }
+
+            audioDone = true;
         });
 
-    int restores = 0;
-
-    while (blocksDone.load() < numBlocks)
+    while (! audioDone.load())
     {
         juce::MemoryBlock state;
         instance->getStateInformation (state);
         other->setStateInformation (state.getData(), (int) state.getSize());
 
-        if (restores++ % 4 == 0)
+        if (rounds.load() % 4 == 0)
             instance->setStateInformation (state.getData(), (int) state.getSize());
+
+        ++rounds;
 
         // Lets the hosting deliver what it posts for the message thread.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
@@ -217,14 +241,13 @@ TEST_F (HostStress, AutomationFromTheAudioThreadWhileTheMessageThreadSavesAndRes
 
     audioThread.join();
 
-    EXPECT_EQ (blocksChanged.load(), 0) << "of " << numBlocks << " blocks";
-    EXPECT_GT (restores, 0);
+    EXPECT_EQ (blocksChanged.load(), 0) << "of " << blocksDone.load() << " blocks";
     expectStateSurvives();
 }
 
 // The state a host saves loads into a new instance and is saved from there byte for byte the same.
 // (The host's own copies of the values are not compared: the plug-in snaps them to their steps.)
-TEST_F (HostStress, SavedStateComesBackByteForByte)
+TEST_P (HostStress, SavedStateComesBackByteForByte)
 {
     struct Case
     {
@@ -244,8 +267,8 @@ TEST_F (HostStress, SavedStateComesBackByteForByte)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto source = createInstance();
-        auto target = createInstance();
+        auto source = createInstance (format);
+        auto target = createInstance (format);
         ASSERT_TRUE (source != nullptr && target != nullptr);
 
         const auto parameters = ownParameters (*source);
@@ -258,7 +281,10 @@ TEST_F (HostStress, SavedStateComesBackByteForByte)
         EXPECT_EQ (savedAfterReload (*source, *target), saved);
     }
 
-    auto target = createInstance();
+    auto target = createInstance (format);
     ASSERT_NE (target, nullptr);
     EXPECT_EQ (savedAfterReload (*instance, *target), defaults);
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostStress, testing::Values (&vst3(), &lv2()),
+                          [] (const auto& testCase) { return std::string (testCase.param->name); });

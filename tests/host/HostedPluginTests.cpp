@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 using namespace hosted_probe;
 
 namespace
@@ -12,13 +10,15 @@ const auto mono = juce::AudioChannelSet::mono();
 const auto stereo = juce::AudioChannelSet::stereo();
 const auto disabled = juce::AudioChannelSet::disabled();
 
-class HostedPlugin : public ::testing::Test
+class HostedPlugin : public testing::TestWithParam<const Format*>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NE (description(), nullptr) << "no plug-in found in " << QUENMARK_VST3_BUNDLE;
+        ASSERT_NE (description (format), nullptr) << "no " << format.name << " plug-in found";
     }
+
+    const Format& format = *GetParam();
 };
 
 struct ExpectedParameter
@@ -43,24 +43,16 @@ const ExpectedParameter expectedParameters[] = {
     {"timeWindow", "Time Window", 0.0f, 4.0f, 2.0f, 4.0f, {"500", "1k", "2k", "4k", "8k"}},
 };
 
-// The VST3 wrapper derives each parameter's host ID from a hash of its string ID.
-juce::String vst3IdOf (const char* id)
-{
-    return juce::String ((uint32_t) juce::String (id).hashCode() & 0x7fffffffu);
-}
-
 float normalised (const ExpectedParameter& p, float value)
 {
     return (value - p.min) / (p.max - p.min);
 }
 
-void setOtherValues (juce::AudioPluginInstance& instance)
+void setOtherValues (const Format& format, juce::AudioPluginInstance& instance)
 {
-    const auto parameters = ownParameters (instance);
-
-    for (size_t i = 0; i < parameters.size() && i < std::size (expectedParameters); ++i)
-        parameters[i]->setValueNotifyingHost (
-            normalised (expectedParameters[i], expectedParameters[i].otherValue));
+    for (const auto& expected : expectedParameters)
+        if (auto* parameter = parameterWithId (format, instance, expected.id))
+            parameter->setValueNotifyingHost (normalised (expected, expected.otherValue));
 }
 
 template <typename Sample>
@@ -77,21 +69,22 @@ juce::AudioBuffer<Sample> makeNoise (int numChannels, int numSamples, juce::Rand
 }
 
 template <typename Sample>
-void expectPassThrough (juce::AudioPluginInstance& instance, bool withSidechain)
+void expectPassThrough (const Format& format, juce::AudioPluginInstance& instance, bool withSidechain)
 {
     SCOPED_TRACE (std::string (sizeof (Sample) == 4 ? "float" : "double") +
                   (withSidechain ? ", sidechain on" : ", sidechain off"));
 
-    ASSERT_TRUE (prepare (instance, withSidechain,
+    ASSERT_TRUE (prepare (format, instance, withSidechain,
                           sizeof (Sample) == 4 ? juce::AudioProcessor::singlePrecision
                                                : juce::AudioProcessor::doublePrecision,
                           48000.0, 512));
 
     const auto numChannels =
         juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
-    ASSERT_EQ (numChannels, withSidechain ? 4 : 2);
+    ASSERT_EQ (numChannels, hostChannelsWith (format, withSidechain));
     juce::Random random (99);
-    const auto input = makeNoise<Sample> (numChannels, 4 * 512, random);
+    auto input = makeNoise<Sample> (numChannels, 4 * 512, random);
+    silenceSwitchedOffSidechain (input, withSidechain);
     juce::AudioBuffer<Sample> block;
 
     for (int start = 0; start < input.getNumSamples(); start += 512)
@@ -100,61 +93,56 @@ void expectPassThrough (juce::AudioPluginInstance& instance, bool withSidechain)
     instance.releaseResources();
 }
 
-juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState,
-                                      const juce::MemoryBlock& componentState)
+// The plug-in's own state saved by one instance, read back from the host's blob.
+juce::ValueTree savedParameterTree (const Format& format, juce::AudioPluginInstance& instance)
 {
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    auto* component = xml->getChildByName ("IComponent");
-    component->deleteAllTextElements();
-    component->addTextElement (componentState.toBase64Encoding());
-
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*xml, result);
-    return result;
+    exchangeParameterValues (instance);
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    const auto own = format.pluginStateOf (hostState);
+    return juce::ValueTree::readFromData (own.getData(), own.getSize());
 }
 
-// Size of what the VST3 wrapper appends to the plug-in's own state: 8 zero bytes, a private value
-// tree, its size as a 64-bit int and the text "JUCEPrivateData".
-size_t privateTrailerSize (const juce::MemoryBlock& componentState)
+juce::var savedValueOf (const juce::ValueTree& tree, const char* id)
 {
-    const size_t magicSize = std::strlen ("JUCEPrivateData");
-    int64_t privateSize = 0;
-    std::memcpy (&privateSize, componentState.begin() + componentState.getSize() - magicSize - 8, 8);
-    return 8 + (size_t) privateSize + 8 + magicSize;
-}
-
-juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState)
-{
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    juce::MemoryBlock state;
-    state.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
-    return state;
+    return tree.getChildWithProperty ("id", id).getProperty ("value");
 }
 } // namespace
 
-TEST_F (HostedPlugin, AnnouncesItsIdentity)
+TEST_P (HostedPlugin, AnnouncesItsIdentity)
 {
-    EXPECT_EQ (description()->name, "Quenmark Probe");
-    EXPECT_EQ (description()->manufacturerName, "Vantorel");
-    EXPECT_EQ (description()->version, "0.1.0");
-    EXPECT_EQ (description()->category, "Fx");
-    EXPECT_EQ (description()->pluginFormatName, "VST3");
-    EXPECT_FALSE (description()->isInstrument);
+    EXPECT_EQ (description (format)->name, "Quenmark Probe");
+    EXPECT_EQ (description (format)->manufacturerName, "Vantorel");
+    EXPECT_EQ (description (format)->pluginFormatName, format.name);
+    EXPECT_FALSE (description (format)->isInstrument);
 
-    auto instance = createInstance();
+    // Where each format keeps the version and the kind of plug-in.
+    if (&format == &vst3())
+    {
+        EXPECT_EQ (description (format)->version, "0.1.0");
+        EXPECT_EQ (description (format)->category, "Fx");
+    }
+    else
+    {
+        EXPECT_EQ (description (format)->fileOrIdentifier, QUENMARK_LV2_URI);
+        EXPECT_EQ (description (format)->category, "Plugin");
+    }
+
+    auto instance = createInstance (format);
     ASSERT_NE (instance, nullptr);
     EXPECT_EQ (instance->getName(), "Quenmark Probe");
     EXPECT_FALSE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
     EXPECT_EQ (instance->getLatencySamples(), 0);
     EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
-    EXPECT_TRUE (instance->supportsDoublePrecisionProcessing());
+    EXPECT_EQ (instance->supportsDoublePrecisionProcessing(), format.carriesDoublePrecision);
     EXPECT_TRUE (instance->hasEditor());
+    EXPECT_NE (instance->getBypassParameter(), nullptr);
 }
 
-TEST_F (HostedPlugin, HasInputSidechainAndOutputBuses)
+TEST_P (HostedPlugin, HasInputSidechainAndOutputBuses)
 {
-    auto instance = createInstance();
+    auto instance = createInstance (format);
     ASSERT_NE (instance, nullptr);
     ASSERT_EQ (instance->getBusCount (true), 2);
     ASSERT_EQ (instance->getBusCount (false), 1);
@@ -168,9 +156,9 @@ TEST_F (HostedPlugin, HasInputSidechainAndOutputBuses)
     EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), stereo);
 }
 
-TEST_F (HostedPlugin, PublishesTheNineParametersInOrder)
+TEST_P (HostedPlugin, PublishesTheNineParametersWithTheirRangesAndChoices)
 {
-    auto instance = createInstance();
+    auto instance = createInstance (format);
     ASSERT_NE (instance, nullptr);
     const auto parameters = ownParameters (*instance);
     ASSERT_EQ (parameters.size(), std::size (expectedParameters));
@@ -178,11 +166,16 @@ TEST_F (HostedPlugin, PublishesTheNineParametersInOrder)
     for (size_t i = 0; i < parameters.size(); ++i)
     {
         const auto& expected = expectedParameters[i];
-        auto& parameter = *parameters[i];
         SCOPED_TRACE (expected.id);
+        auto* found = parameterWithId (format, *instance, expected.id);
+        ASSERT_NE (found, nullptr);
+        auto& parameter = *found;
 
-        EXPECT_EQ (dynamic_cast<juce::HostedAudioProcessorParameter&> (parameter).getParameterID(),
-                   vst3IdOf (expected.id));
+        if (format.keepsParameterOrder)
+        {
+            EXPECT_EQ (&parameter, parameters[i]);
+        }
+
         EXPECT_EQ (parameter.getName (100), expected.name);
         EXPECT_TRUE (parameter.isAutomatable());
         EXPECT_FALSE (parameter.isMetaParameter());
@@ -190,33 +183,53 @@ TEST_F (HostedPlugin, PublishesTheNineParametersInOrder)
 
         if (! expected.choices.isEmpty())
         {
+            // The host offers the choices by name, each at the value the plug-in takes for it.
             EXPECT_TRUE (parameter.isDiscrete());
             EXPECT_EQ (parameter.getNumSteps(), expected.choices.size());
 
             for (int c = 0; c < expected.choices.size(); ++c)
                 EXPECT_EQ (parameter.getText (normalised (expected, (float) c), 100), expected.choices[c]);
         }
-        else if (expected.isInt)
-        {
-            // JUCE publishes an int parameter as continuous; its values snap to whole numbers.
-            EXPECT_EQ (parameter.getText (0.0f, 100), "1");
-            EXPECT_EQ (parameter.getText (1.0f, 100), "100");
-            EXPECT_EQ (parameter.getText (normalised (expected, 7.4f), 100), "7");
-        }
         else
         {
-            // Continuous for the host, but every value snaps to a step of 0.01.
-            EXPECT_FALSE (parameter.isDiscrete());
             EXPECT_NEAR (parameter.getText (0.0f, 100).getDoubleValue(), expected.min, 1.0e-9);
             EXPECT_NEAR (parameter.getText (1.0f, 100).getDoubleValue(), expected.max, 1.0e-9);
-            EXPECT_NEAR (
-                parameter.getText (normalised (expected, expected.min + 1.2345f), 100).getDoubleValue(),
-                (double) expected.min + 1.23, 1.0e-4);
+
+            // Continuous for the host; the plug-in snaps the values to whole numbers or to steps of 0.01.
+            if (format.asksThePluginForValueTexts)
+            {
+                EXPECT_FALSE (parameter.isDiscrete());
+                const auto between = expected.isInt ? 7.4f : expected.min + 1.2345f;
+                const auto snapped = expected.isInt ? 7.0 : (double) expected.min + 1.23;
+                EXPECT_NEAR (parameter.getText (normalised (expected, between), 100).getDoubleValue(),
+                             snapped, 1.0e-4);
+            }
         }
     }
 }
 
-TEST_F (HostedPlugin, AcceptsOnlyMatchingBusLayouts)
+// Each choice the host offers by name reaches the plug-in as that choice.
+TEST_P (HostedPlugin, AChoiceSetByNameIsTheChoiceThePluginTakes)
+{
+    auto instance = createInstance (format);
+    ASSERT_NE (instance, nullptr);
+
+    for (const auto& expected : expectedParameters)
+    {
+        auto* parameter = parameterWithId (format, *instance, expected.id);
+        ASSERT_NE (parameter, nullptr) << expected.id;
+
+        for (int c = 0; c < expected.choices.size(); ++c)
+        {
+            parameter->setValueNotifyingHost (parameter->getValueForText (expected.choices[c]));
+            EXPECT_EQ (savedValueOf (savedParameterTree (format, *instance), expected.id),
+                       juce::var ((double) c))
+                << expected.id << " set to " << expected.choices[c];
+        }
+    }
+}
+
+TEST_P (HostedPlugin, AcceptsOnlyMatchingBusLayouts)
 {
     struct Case
     {
@@ -237,71 +250,73 @@ TEST_F (HostedPlugin, AcceptsOnlyMatchingBusLayouts)
         {"mono in, stereo out", layoutOf (mono, mono, stereo), false},
     };
 
-    auto instance = createInstance();
+    // A host negotiates the layout while the plug-in is not running.
+    auto instance = createInstance (format);
     ASSERT_NE (instance, nullptr);
+    instance->releaseResources();
+    const auto declared = layoutOf (stereo, stereo, stereo);
 
     for (const auto& c : cases)
-        EXPECT_EQ (instance->checkBusesLayoutSupported (c.layout), c.accepted) << c.name;
+        EXPECT_EQ (instance->checkBusesLayoutSupported (c.layout),
+                   c.accepted && (! format.hasFixedPorts || c.layout == declared))
+            << c.name;
 }
 
-TEST_F (HostedPlugin, PassesAudioThroughBitExactly)
+TEST_P (HostedPlugin, PassesAudioThroughBitExactly)
 {
-    auto instance = createInstance();
+    auto instance = createInstance (format);
     ASSERT_NE (instance, nullptr);
 
     for (const bool withSidechain : {true, false})
     {
-        expectPassThrough<float> (*instance, withSidechain);
-        expectPassThrough<double> (*instance, withSidechain);
+        expectPassThrough<float> (format, *instance, withSidechain);
+
+        if (format.carriesDoublePrecision)
+            expectPassThrough<double> (format, *instance, withSidechain);
     }
 }
 
-TEST_F (HostedPlugin, RestoresSavedStateIntoASecondInstance)
+TEST_P (HostedPlugin, RestoresSavedStateIntoASecondInstance)
 {
-    auto source = createInstance();
-    auto target = createInstance();
+    auto source = createInstance (format);
+    auto target = createInstance (format);
     ASSERT_TRUE (source != nullptr && target != nullptr);
 
-    setOtherValues (*source);
+    setOtherValues (format, *source);
+    exchangeParameterValues (*source);
 
     juce::MemoryBlock state;
     source->getStateInformation (state);
     target->setStateInformation (state.getData(), (int) state.getSize());
+    exchangeParameterValues (*target);
 
     EXPECT_EQ (parameterValues (*target), parameterValues (*source));
-    EXPECT_NE (parameterValues (*target), parameterValues (*createInstance()));
+    EXPECT_NE (parameterValues (*target), parameterValues (*createInstance (format)));
 }
 
-TEST_F (HostedPlugin, IgnoresEmptyTruncatedAndRandomState)
+TEST_P (HostedPlugin, IgnoresEmptyTruncatedAndRandomState)
 {
-    auto instance = createInstance();
+    auto instance = createInstance (format);
     ASSERT_NE (instance, nullptr);
 
-    setOtherValues (*instance);
+    setOtherValues (format, *instance);
+    exchangeParameterValues (*instance);
 
     juce::MemoryBlock hostState;
     instance->getStateInformation (hostState);
     const auto before = parameterValues (*instance);
 
     // Blobs that differ from the current values wherever they are read at all.
-    auto other = createInstance();
+    auto other = createInstance (format);
     juce::MemoryBlock otherHostState;
     other->getStateInformation (otherHostState);
-    const auto otherState = componentStateOf (otherHostState);
-
-    // The wrapper appends its own private section; keeping it intact hands the cut state to the plug-in.
-    const auto trailerSize = privateTrailerSize (otherState);
-    const auto ownSize = otherState.getSize() - trailerSize;
-    ASSERT_LT (trailerSize, otherState.getSize());
+    const auto otherState = format.pluginStateOf (otherHostState);
+    ASSERT_GT (otherState.getSize(), 0u);
 
     std::vector<std::pair<juce::String, juce::MemoryBlock>> blobs{{"empty", {}}};
 
-    for (size_t length = 1; length < ownSize; length += 3)
-    {
-        juce::MemoryBlock truncated (otherState.getData(), length);
-        truncated.append (otherState.begin() + ownSize, trailerSize);
-        blobs.push_back ({"truncated to " + juce::String ((int) length), truncated});
-    }
+    for (size_t length = 1; length < otherState.getSize(); length += 3)
+        blobs.push_back ({"truncated to " + juce::String ((int) length), {otherState.getData(), length}});
 
     juce::Random random (1234);
 
@@ -314,8 +329,14 @@ TEST_F (HostedPlugin, IgnoresEmptyTruncatedAndRandomState)
 
     for (const auto& [name, blob] : blobs)
     {
-        const auto state = withComponentState (hostState, blob);
+        // The wrapper's own additions stay intact, so the plug-in is handed exactly the broken blob.
+        const auto state = format.withPluginState (hostState, blob);
+        ASSERT_EQ (format.pluginStateOf (state), blob) << name;
         instance->setStateInformation (state.getData(), (int) state.getSize());
+        exchangeParameterValues (*instance);
         ASSERT_EQ (parameterValues (*instance), before) << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values (&vst3(), &lv2()),
+                          [] (const auto& testCase) { return std::string (testCase.param->name); });

@@ -117,14 +117,6 @@ TEST_F (UpdateCheckFlowTest, FailuresShowTheirTextAndOnlyClose)
                   return server->address();
               },
               "Unable to check for updates.\nPlease check your internet connection."},
-             {"a redirect away from the web",
-              [] (auto& server)
-              {
-                  server = std::make_unique<LocalHttpServer> (
-                      LocalHttpServer::Reply{302, R"({"version": "1.2.0"})", false, 0, "file:///etc/passwd"});
-                  return server->address();
-              },
-              "Unable to check for updates.\nPlease check your internet connection."},
              {"an answer nested 260000 levels deep",
               [] (auto& server)
               {

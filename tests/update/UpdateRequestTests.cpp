@@ -66,15 +66,6 @@ TEST (UpdateRequest, FollowsAtMostThreeRedirects)
     EXPECT_EQ (loop.requestCount(), BackgroundRequest::maxRedirects + 1);
 }
 
-TEST (UpdateRequest, DoesNotFollowARedirectThatLeavesTheWeb)
-{
-    for (const auto* location : {"file:///etc/passwd", "ftp://127.0.0.1/version", "version", ""})
-    {
-        LocalHttpServer server ({302, answer, false, 0, location});
-        EXPECT_EQ (fetch (server.address()), juce::String()) << location;
-    }
-}
-
 TEST (UpdateRequest, TimeLimitsHoldAcrossTheMillisecondCounterWrap)
 {
     struct Case

@@ -215,7 +215,7 @@ TEST_F (UpdateCheckFlowTest, ClosingTheWindowDuringASilentCheckStopsItInTimeAndD
 
     server.release();
     ASSERT_TRUE (server.waitForReplyTaken (20000)) << "the late answer reached the plug-in";
-    ASSERT_TRUE (runPostedTasks()); // anything posted for it has run
+    ASSERT_TRUE (settleUpdateChecks()); // anything posted for it has run
 
     EXPECT_EQ (window->getNumChildComponents(), 0) << "the late answer brought no dialog back";
 }

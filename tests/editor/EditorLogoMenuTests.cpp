@@ -281,7 +281,7 @@ TEST_F (LogoMenuTest, ClosingTheWindowDuringASlowCheckStopsItInTimeAndDropsTheAn
 
     server.release();
     ASSERT_TRUE (server.waitForReplyTaken (20000)) << "the late answer reached the plug-in";
-    ASSERT_TRUE (runPostedTasks()); // anything posted for it has run
+    ASSERT_TRUE (settleUpdateChecks()); // anything posted for it has run
 
     EXPECT_EQ (editor().getUpdateOverlay(), nullptr);
     EXPECT_EQ (server.requestCount(), 1) << "the new window asked nothing";

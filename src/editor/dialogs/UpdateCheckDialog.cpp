@@ -10,6 +10,7 @@ namespace
 // above the buttons and the button row.
 constexpr int fixedHeight = 92;
 constexpr int changeGap = 2;
+constexpr int closeWidth = 70, downloadWidth = 110;
 
 /** The lines that show a list of changes: each change behind a bullet, at most maxShownChanges of
     them, then how many more there are. */
@@ -26,7 +27,6 @@ juce::StringArray changeLinesFor (const juce::StringArray& changes)
 
     return lines;
 }
-constexpr int closeWidth = 70, downloadWidth = 110;
 } // namespace
 
 UpdateCheckDialog::UpdateCheckDialog()

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr int generousMs = 20000;
+constexpr int generousMs = 60000;
 
 void pumpMessages (int milliseconds)
 {
@@ -109,9 +109,11 @@ TEST (UpdateCheckThread, AFailedRequestDeliversAnEmptyAnswer)
 
 TEST (UpdateCheckThread, AnOversizedAnswerIsCutAtTheLimit)
 {
-    const auto huge = juce::String::repeatedString ("x", (int) UpdateCheckThread::maxResponseBytes * 2);
+    const auto huge = juce::String::repeatedString ("x", (int) UpdateCheckThread::maxResponseBytes + 65536);
     LocalHttpServer server ({200, huge});
-    CheckingOwner check (server.address());
+    // JUCE moves its buffer on every small read, which the sanitizers make slow: a long time limit keeps
+    // this about the size.
+    CheckingOwner check (server.address(), 20000);
 
     ASSERT_TRUE (check.waitForDelivery());
     EXPECT_EQ ((size_t) check.delivered->response.length(), UpdateCheckThread::maxResponseBytes);

@@ -10,10 +10,10 @@
 /** A GET request that runs on a worker thread of its own, so that whoever waits for it can stop
     waiting at any moment, whatever the network does.
 
-    Only a 200 answer counts; any other status, a transfer that fails or breaks off, or a request that runs
-   out of time or is stopped leaves the response empty. Redirects are followed by hand, at most `maxRedirects`
-   of them and only as redirectTarget allows (never from https to plain http). The answer is read up to
-   `maxResponseBytes`; a longer one is cut there.
+    Only a 200 answer counts; any other status, a transfer that fails or breaks off, or a request that
+    runs out of time or is stopped leaves the response empty. Redirects are followed by hand, at most
+    `maxRedirects` of them and only as redirectTarget allows (never from https to plain http). The
+    answer is read up to `maxResponseBytes`; a longer one is cut there.
 
     A request ends on its own once it has run for its time limit, or soon after stop(): either takes
     effect at its next read, and libcurl ends a read that gets less than 100 bytes a second for one

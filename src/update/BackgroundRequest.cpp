@@ -1,5 +1,7 @@
 #include "update/BackgroundRequest.h"
 
+#include "update/WebAddress.h"
+
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
@@ -18,11 +20,14 @@ public:
 
     void run() override { request->perform(); }
 
+    void stopRequest() noexcept { request->stop(); }
+
 private:
     const std::shared_ptr<BackgroundRequest> request;
 };
 
-/** Owns the workers of all requests for the life of JUCE, and waits for them when JUCE shuts down. */
+/** Owns the workers of all requests for the life of JUCE; when JUCE shuts down it stops their requests
+    and waits for them. */
 class BackgroundRequest::Workers : public juce::DeletedAtShutdown
 {
 public:
@@ -30,6 +35,9 @@ public:
 
     ~Workers() override
     {
+        for (auto* worker : workers)
+            worker->stopRequest();
+
         workers.clear(); // each worker waits for its request to end
         clearSingletonInstance();
     }
@@ -54,17 +62,23 @@ private:
 
 JUCE_IMPLEMENT_SINGLETON (BackgroundRequest::Workers)
 
-BackgroundRequest::BackgroundRequest (juce::String addressToFetch, int timeoutMs, size_t maxBytes)
+namespace
+{
+bool isRedirect (int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+} // namespace
+
+BackgroundRequest::BackgroundRequest (juce::String addressToFetch, Limits requestLimits)
     : address (std::move (addressToFetch))
-    , connectionTimeoutMs (timeoutMs)
-    , maxResponseBytes (maxBytes)
+    , limits (requestLimits)
 {
 }
 
-std::shared_ptr<const BackgroundRequest>
-BackgroundRequest::start (const juce::String& address, int connectionTimeoutMs, size_t maxResponseBytes)
+std::shared_ptr<BackgroundRequest> BackgroundRequest::start (const juce::String& address, Limits limits)
 {
-    auto request = std::make_shared<BackgroundRequest> (address, connectionTimeoutMs, maxResponseBytes);
+    auto request = std::make_shared<BackgroundRequest> (address, limits);
     Workers::getInstance()->launch (request);
     return request;
 }
@@ -74,33 +88,70 @@ bool BackgroundRequest::waitUntilFinished (int timeoutMs) const
     return finished.wait (timeoutMs);
 }
 
+bool BackgroundRequest::shouldEnd() const
+{
+    return stopRequested || stopwatch.hasReached ((juce::uint32) limits.timeLimitMs);
+}
+
 void BackgroundRequest::perform()
 {
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                             .withConnectionTimeoutMs (connectionTimeoutMs);
+    response = fetch();
+    finished.signal();
+}
 
-    if (auto stream = juce::URL (address).createInputStream (options))
+juce::String BackgroundRequest::fetch() const
+{
+    if (! isPlainWebAddress (address))
+        return {};
+
+    auto location = address;
+
+    // JUCE would follow redirects to any address; they are followed here, one by one, where allowed.
+    for (int redirects = 0; ! shouldEnd(); ++redirects)
     {
-        // The connection timeout only cuts off a stalled transfer; a server that keeps trickling data
-        // is cut off here, so an abandoned request always ends soon and never holds up JUCE's shutdown.
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) (4 * connectionTimeoutMs);
-        // Reads are small because a read only returns once it has all the bytes it asked for.
-        juce::MemoryOutputStream body;
-        char chunk[256];
+        juce::WebInputStream stream (juce::URL::createWithoutParsing (location), false);
+        stream.withConnectionTimeout (limits.connectionTimeoutMs).withNumRedirectsToFollow (0);
 
-        while (body.getDataSize() < maxResponseBytes && juce::Time::getMillisecondCounter() < deadline)
-        {
-            const auto wanted = std::min (sizeof (chunk), maxResponseBytes - body.getDataSize());
-            const auto received = stream->read (chunk, (int) wanted);
+        if (! stream.connect (nullptr) || shouldEnd())
+            return {};
 
-            if (received <= 0)
-                break;
+        const int status = stream.getStatusCode();
 
-            body.write (chunk, (size_t) received);
-        }
+        if (status == 200)
+            return readBody (stream);
 
-        response = body.toString();
+        if (! isRedirect (status) || redirects == maxRedirects)
+            return {};
+
+        location = redirectTarget (address, location, stream.getResponseHeaders()["Location"]);
+
+        if (location.isEmpty())
+            return {};
     }
 
-    finished.signal();
+    return {};
+}
+
+juce::String BackgroundRequest::readBody (juce::WebInputStream& stream) const
+{
+    juce::MemoryOutputStream body;
+    // Reads are small because a read only returns once it has all the bytes it asked for, and stopping
+    // takes effect between reads.
+    char chunk[256];
+
+    while (! shouldEnd())
+    {
+        if (body.getDataSize() >= limits.maxResponseBytes)
+            return body.toString();
+
+        const auto wanted = std::min (sizeof (chunk), limits.maxResponseBytes - body.getDataSize());
+        const auto received = stream.read (chunk, (int) wanted);
+
+        if (received <= 0)
+            return stream.isError() ? juce::String() : body.toString();
+
+        body.write (chunk, (size_t) received);
+    }
+
+    return {};
 }

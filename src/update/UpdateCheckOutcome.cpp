@@ -1,10 +1,16 @@
 #include "update/UpdateCheckOutcome.h"
 
+#include "update/JsonNesting.h"
 #include "update/VersionComparison.h"
+#include "update/WebAddress.h"
 
 namespace
 {
 const char* const defaultTitle = "Update Check";
+
+// The answer nests two levels (the object and its list of changes); this leaves room for what a server
+// adds, far below the depth whose parsing would exhaust the stack.
+constexpr int maxJsonNesting = 32;
 
 UpdateCheckOutcome unreadable (const juce::String& message)
 {
@@ -21,21 +27,11 @@ juce::StringArray changesOf (const juce::var& answer)
 
     return changes;
 }
-
-/** The characters of URLs (RFC 3986) without those that are special inside a double-quoted shell word
-    ($, `, ", \), which a download link never needs. */
-bool hasOnlySafeUrlCharacters (const juce::String& address)
-{
-    return address.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-                                 "-._~:/?#[]@!&'()*+,;=%");
-}
 } // namespace
 
 bool isOfferableDownloadAddress (const juce::String& address)
 {
-    const bool webScheme =
-        address.startsWithIgnoreCase ("http://") || address.startsWithIgnoreCase ("https://");
-    return webScheme && hasOnlySafeUrlCharacters (address) && juce::URL (address).getDomain().isNotEmpty();
+    return isPlainWebAddress (address);
 }
 
 UpdateCheckOutcome evaluateUpdateResponse (const juce::String& response, const juce::String& currentVersion)
@@ -43,7 +39,8 @@ UpdateCheckOutcome evaluateUpdateResponse (const juce::String& response, const j
     if (response.isEmpty())
         return unreadable ("Unable to check for updates.\nPlease check your internet connection.");
 
-    const auto answer = juce::JSON::parse (response);
+    const auto answer =
+        isNestedDeeperThan (response, maxJsonNesting) ? juce::var() : juce::JSON::parse (response);
     const auto latest = answer["version"].toString();
 
     if (latest.isEmpty())

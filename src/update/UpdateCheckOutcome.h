@@ -15,7 +15,6 @@ struct UpdateCheckOutcome
 /** Evaluates the text the server answered (empty when the request failed) for the running version. */
 UpdateCheckOutcome evaluateUpdateResponse (const juce::String& response, const juce::String& currentVersion);
 
-/** Whether an address from the server may be offered for opening in the browser: a plain http or https
-    address with a host. Anything else (a file path, another scheme, characters that a URL never needs
-    and a shell would act on) could make the browser launcher run something other than a web page. */
+/** Whether an address from the server may be offered for opening in the browser: only a plain web
+    address (see isPlainWebAddress), or the browser launcher might run something other than a web page. */
 bool isOfferableDownloadAddress (const juce::String& address);

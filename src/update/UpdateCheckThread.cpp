@@ -1,6 +1,7 @@
 #include "update/UpdateCheckThread.h"
 
 #include "update/BackgroundRequest.h"
+#include "update/MillisecondStopwatch.h"
 
 namespace
 {
@@ -8,13 +9,13 @@ constexpr int exitPollMs = 10;
 } // namespace
 
 UpdateCheckThread::UpdateCheckThread (juce::String endpoint, juce::String version,
-                                      juce::WeakReference<juce::Component> ownerToNotify, Delivery onAnswer,
-                                      int timeoutMs)
+                                      juce::WeakReference<juce::Component> ownerToNotify,
+                                      Delivery answerHandler, int timeoutMs)
     : juce::Thread ("UpdateCheck")
     , endpointAddress (std::move (endpoint))
     , currentVersion (std::move (version))
     , owner (std::move (ownerToNotify))
-    , deliver (std::move (onAnswer))
+    , onAnswer (std::move (answerHandler))
     , connectionTimeoutMs (timeoutMs)
 {
 }
@@ -27,19 +28,37 @@ UpdateCheckThread::~UpdateCheckThread()
 
 void UpdateCheckThread::run()
 {
-    const auto request = BackgroundRequest::start (endpointAddress, connectionTimeoutMs, maxResponseBytes);
+    const auto timeLimit = timeLimitMs (connectionTimeoutMs);
+    const auto request =
+        BackgroundRequest::start (endpointAddress, {connectionTimeoutMs, timeLimit, maxResponseBytes});
+    const MillisecondStopwatch stopwatch;
 
     while (! request->waitUntilFinished (exitPollMs))
+    {
         if (threadShouldExit())
-            return;
-
-    if (threadShouldExit())
-        return;
-
-    juce::MessageManager::callAsync (
-        [owner = owner, deliver = deliver, response = request->getResponse(), version = currentVersion]
         {
-            if (owner != nullptr && deliver != nullptr)
-                deliver (response, version);
+            request->stop(); // nobody wants its answer any more
+            return;
+        }
+
+        if (stopwatch.hasReached ((juce::uint32) timeLimit))
+        {
+            request->stop();
+            deliver ({});
+            return;
+        }
+    }
+
+    if (! threadShouldExit())
+        deliver (request->getResponse());
+}
+
+void UpdateCheckThread::deliver (const juce::String& response) const
+{
+    juce::MessageManager::callAsync (
+        [owner = owner, onAnswer = onAnswer, response, version = currentVersion]
+        {
+            if (owner != nullptr && onAnswer != nullptr)
+                onAnswer (response, version);
         });
 }

@@ -72,6 +72,47 @@ TEST_F (UpdateCheckDialogTest, HeightFollowsTitleMessageAndChanges)
     EXPECT_EQ (dialog.getPosition(), juce::Point<int> (7, 9));
 }
 
+TEST_F (UpdateCheckDialogTest, ALongListOfChangesShowsItsFirstLinesAndSaysHowManyMore)
+{
+    const juce::String bullet = juce::String::fromUTF8 ("\xe2\x80\xa2 ");
+    const int shown = UpdateCheckDialog::maxShownChanges;
+
+    struct Case
+    {
+        int changes;
+        const char* lastLine; // nullptr: the last change itself
+    };
+
+    for (const auto& c : {Case{shown, nullptr}, Case{shown + 1, "...and 1 more change."},
+                          Case{30000, "...and 29985 more changes."}})
+    {
+        juce::StringArray changes;
+        for (int i = 1; i <= c.changes; ++i)
+            changes.add ("Change " + juce::String (i));
+
+        UpdateCheckDialog d;
+        d.showOutcome (
+            {"Update Available", "A new version is available: v1.2.0\nYou have: v1.1.3", changes, {}, true});
+
+        const auto& lines = d.getChangeLines();
+        EXPECT_EQ (d.getChanges(), changes) << c.changes;
+        ASSERT_EQ (lines.size(), c.lastLine != nullptr ? shown + 1 : shown) << c.changes;
+        EXPECT_EQ (lines[0], bullet + "Change 1") << c.changes;
+        EXPECT_EQ (lines[shown - 1], bullet + "Change " + juce::String (shown)) << c.changes;
+        if (c.lastLine != nullptr)
+        {
+            EXPECT_EQ (lines[shown], c.lastLine) << c.changes;
+        }
+
+        int height =
+            dialog_card::titleHeight ("Update Available") + bodyHeight (d.getMessage(), 1.2f) + 92 + 4;
+        for (const auto& line : lines)
+            height += bodyHeight (line, 0.0f) + 2;
+        EXPECT_EQ (d.getHeight(), height) << c.changes;
+        EXPECT_LE (d.getHeight(), 550) << c.changes << ": fits the window at its usual size";
+    }
+}
+
 TEST_F (UpdateCheckDialogTest, ButtonsSitAtTheRightOfTheBottomRow)
 {
     struct Case

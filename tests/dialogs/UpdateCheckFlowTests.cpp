@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "LocalHttpServer.h"
+#include "PostedTasks.h"
 #include "ThemeFixture.h"
 #include "UserInput.h"
 
@@ -108,6 +109,22 @@ TEST_F (UpdateCheckFlowTest, FailuresShowTheirTextAndOnlyClose)
                   return server->address();
               },
               "Unable to parse update information from server."},
+             {"a server error with a valid answer",
+              [] (auto& server)
+              {
+                  server = std::make_unique<LocalHttpServer> (
+                      LocalHttpServer::Reply{500, R"({"version": "1.2.0"})"});
+                  return server->address();
+              },
+              "Unable to check for updates.\nPlease check your internet connection."},
+             {"an answer nested 260000 levels deep",
+              [] (auto& server)
+              {
+                  server = std::make_unique<LocalHttpServer> (
+                      LocalHttpServer::Reply{200, juce::String::repeatedString ("[", 260000)});
+                  return server->address();
+              },
+              "Unable to parse update information from server."},
              {"file: download address",
               [] (auto& server)
               {
@@ -127,6 +144,27 @@ TEST_F (UpdateCheckFlowTest, FailuresShowTheirTextAndOnlyClose)
         EXPECT_EQ (dialog_test::visibleChildNames (dialog()), juce::StringArray ("closeBtn")) << c.name;
         flow.reset();
     }
+}
+
+TEST_F (UpdateCheckFlowTest, TensOfThousandsOfChangesShowTheFirstOnesAndHowManyMore)
+{
+    juce::StringArray changes;
+    for (int i = 1; i <= 25000; ++i)
+        changes.add ("\"#" + juce::String (i) + "\"");
+
+    LocalHttpServer server (
+        {200, R"({"version": "1.2.0", "changes": [)" + changes.joinIntoString (",") + "]}"});
+    startFlow (server.address());
+    flow->checkForUpdates();
+    ASSERT_TRUE (waitForAnswer());
+
+    ASSERT_EQ (dialog().getTitleText(), "Update Available");
+    const auto& lines = dialog().getChangeLines();
+    ASSERT_EQ (lines.size(), UpdateCheckDialog::maxShownChanges + 1);
+    EXPECT_EQ (lines[0], juce::String::fromUTF8 ("\xe2\x80\xa2 #1"));
+    EXPECT_EQ (lines[UpdateCheckDialog::maxShownChanges], "...and 24985 more changes.");
+    EXPECT_TRUE (window->getLocalBounds().contains (dialog().getBounds()))
+        << "the whole dialog is in the window";
 }
 
 TEST_F (UpdateCheckFlowTest, ClosingTheDialogDropsTheAnswerAndAnotherCheckWaitsForTheRunningOne)
@@ -171,12 +209,13 @@ TEST_F (UpdateCheckFlowTest, ClosingTheWindowDuringASilentCheckStopsItInTimeAndD
     ASSERT_TRUE (server.waitForRequest (20000));
 
     juce::Logger::setCurrentLogger (&log);
-    flow.reset(); // as the window's destructor does
-    window.reset();
+    flow.reset(); // the window's destructor ends the check first, while the window still exists
     juce::Logger::setCurrentLogger (nullptr);
+    EXPECT_TRUE (log.messages.isEmpty()) << log.messages.joinIntoString ("\n");
 
     server.release();
-    user_input::settle (200); // a late answer would be delivered now
+    ASSERT_TRUE (server.waitForReplyTaken (20000)) << "the late answer reached the plug-in";
+    ASSERT_TRUE (settleUpdateChecks()); // anything posted for it has run
 
-    EXPECT_TRUE (log.messages.isEmpty()) << log.messages.joinIntoString ("\n");
+    EXPECT_EQ (window->getNumChildComponents(), 0) << "the late answer brought no dialog back";
 }

@@ -1,6 +1,7 @@
 #include "EditorHarness.h"
 #include "WindowWithoutSettings.h"
 #include "LocalHttpServer.h"
+#include "PostedTasks.h"
 
 #include "editor/EditorStyles.h"
 #include "settings/ThemeSettingsFile.h"
@@ -235,6 +236,32 @@ TEST_F (LogoMenuTest, CheckForUpdatesShowsCheckingThenTheServersAnswer)
     EXPECT_EQ (editor().getUpdateOverlay(), nullptr);
 }
 
+TEST_F (LogoMenuTest, NothingIsSentToTheServerUntilCheckForUpdatesIsChosen)
+{
+    LocalHttpServer server ({200, R"({"version": "1.1.3"})"});
+    harness = std::make_unique<EditorHarness> (true, server.address());
+    harness->tick();
+
+    // Hovering the logo opens the menu and leaving closes it: both were handled, and sent nothing.
+    pointAtPlot();
+    pointAtLogo();
+    ASSERT_NE (editor().getLogoMenu(), nullptr);
+    harness->tick();
+    pointAtPlot();
+    harness->tick();
+    ASSERT_EQ (editor().getLogoMenu(), nullptr);
+    EXPECT_EQ (server.requestCount(), 0);
+
+    choose (checkForUpdates);
+    ASSERT_NE (editor().getUpdateOverlay(), nullptr);
+    auto& dialog = editor().getUpdateOverlay()->getDialog();
+    ASSERT_TRUE (EditorHarness::waitFor ([&dialog] { return dialog.getTitleText() != "Update Check"; }));
+    EXPECT_EQ (dialog.getTitleText(), "You're Up to Date");
+
+    // A request sent earlier, on opening or hovering, would have arrived before this one was answered.
+    EXPECT_EQ (server.requestCount(), 1) << "only the chosen check asked the server";
+}
+
 TEST_F (LogoMenuTest, ClosingTheWindowDuringASlowCheckStopsItInTimeAndDropsTheAnswer)
 {
     LocalHttpServer server ({200, R"({"version": "1.2.0"})", true});
@@ -248,7 +275,14 @@ TEST_F (LogoMenuTest, ClosingTheWindowDuringASlowCheckStopsItInTimeAndDropsTheAn
         EXPECT_TRUE (log.messages.isEmpty()) << log.messages.joinIntoString ("\n");
     }
 
-    // A late answer would be delivered now, to a window that is gone.
+    // The host opens the window again; the late answer of the closed one's check must reach neither.
+    harness->editor = std::make_unique<PluginProcessorEditor> (
+        harness->processor, std::make_unique<dialog_test::FakeFileChooser>(), server.address());
+
     server.release();
-    user_input::settle (200);
+    ASSERT_TRUE (server.waitForReplyTaken (20000)) << "the late answer reached the plug-in";
+    ASSERT_TRUE (settleUpdateChecks()); // anything posted for it has run
+
+    EXPECT_EQ (editor().getUpdateOverlay(), nullptr);
+    EXPECT_EQ (server.requestCount(), 1) << "the new window asked nothing";
 }

@@ -15,7 +15,9 @@ juce::String addressAt (int port)
 
 juce::String reasonPhrase (int status)
 {
-    return status == 200 ? "OK" : "Error";
+    if (status == 200)
+        return "OK";
+    return status >= 300 && status < 400 ? "Redirect" : "Error";
 }
 } // namespace
 
@@ -53,6 +55,11 @@ void LocalHttpServer::release()
 bool LocalHttpServer::waitForRequest (int timeoutMs)
 {
     return requestArrived.wait (timeoutMs);
+}
+
+bool LocalHttpServer::waitForReplyTaken (int timeoutMs)
+{
+    return replyTaken.wait (timeoutMs);
 }
 
 juce::String LocalHttpServer::addressWithoutServer()
@@ -124,6 +131,7 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
     if (! readRequest (connection))
         return;
 
+    ++requests;
     requestArrived.signal();
 
     if (reply.held)
@@ -139,16 +147,35 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
     juce::String head;
     head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n"
          << "Content-Type: application/json\r\n"
-         << "Content-Length: " << (trickled ? 1 << 30 : (int) body.getSize()) << "\r\n"
-         << "Connection: close\r\n\r\n";
+         << "Content-Length: " << (trickled ? 1 << 30 : (int) body.getSize()) << "\r\n";
+    if (reply.location.isNotEmpty())
+        head << "Location: " << reply.location << "\r\n";
+    head << "Connection: close\r\n\r\n";
 
     if (! sendAll (connection, head.toRawUTF8(), head.getNumBytesAsUTF8()))
         return;
 
     if (trickled)
         trickle (connection, body);
-    else
-        sendAll (connection, body.getData(), body.getSize());
+    else if (sendAll (connection, body.getData(), body.getSize()))
+        waitForClientToClose (connection);
+}
+
+void LocalHttpServer::waitForClientToClose (juce::StreamingSocket& connection)
+{
+    while (! threadShouldExit())
+    {
+        const int ready = connection.waitUntilReady (true, pollMs);
+        if (ready == 0)
+            continue;
+
+        char buffer[256];
+        if (ready < 0 || connection.read (buffer, (int) sizeof (buffer), false) <= 0)
+            break; // closed
+    }
+
+    if (! threadShouldExit())
+        replyTaken.signal();
 }
 
 void LocalHttpServer::trickle (juce::StreamingSocket& connection, const juce::MemoryBlock& body)

@@ -6,7 +6,7 @@
 
 /** A minimal HTTP server on 127.0.0.1 for tests, so nothing leaves the machine. Every request gets the
     same reply; a held reply is sent only once release() is called, which makes a slow or silent server,
-    and a trickled one keeps the client reading for ever.
+    and a trickled one keeps the client reading for ever. Connections are served one after the other.
 */
 class LocalHttpServer : private juce::Thread
 {
@@ -17,6 +17,7 @@ public:
         juce::String body;
         bool held = false;
         int trickleIntervalMs = 0; // above 0: the body never ends, one byte of it is sent per interval
+        juce::String location;     // when not empty, sent as the Location header (for redirects)
     };
 
     explicit LocalHttpServer (Reply replyToSend);
@@ -31,6 +32,13 @@ public:
     /** Waits until a request has arrived, at most the given time; true when one did. */
     bool waitForRequest (int timeoutMs);
 
+    /** Waits until a whole reply has been sent and the client has then closed the connection, which it
+        does once it has read the reply and is done with it; at most the given time. */
+    bool waitForReplyTaken (int timeoutMs);
+
+    /** The number of requests that have arrived so far. */
+    int requestCount() const noexcept { return requests; }
+
     /** An address on 127.0.0.1 at which nothing listens, so connections are refused. */
     static juce::String addressWithoutServer();
 
@@ -40,8 +48,10 @@ private:
     bool readRequest (juce::StreamingSocket& connection);
     bool sendAll (juce::StreamingSocket& connection, const void* data, size_t size);
     void trickle (juce::StreamingSocket& connection, const juce::MemoryBlock& body);
+    void waitForClientToClose (juce::StreamingSocket& connection);
 
     const Reply reply;
     juce::StreamingSocket listener;
-    juce::WaitableEvent released{true}, requestArrived{true};
+    juce::WaitableEvent released{true}, requestArrived{true}, replyTaken{true};
+    std::atomic<int> requests{0};
 };

@@ -1,4 +1,6 @@
 #include "LocalHttpServer.h"
+#include "PostedTasks.h"
+#include "update/MillisecondStopwatch.h"
 #include "update/UpdateCheckThread.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,7 @@
 
 namespace
 {
-constexpr int generousMs = 20000;
+constexpr int generousMs = 60000;
 
 void pumpMessages (int milliseconds)
 {
@@ -41,11 +43,14 @@ public:
         thread.startThread();
     }
 
-    /** Runs the message loop until something was delivered, at most a generous time. */
-    bool waitForDelivery()
+    /** Runs the message loop until something was delivered, at most the given time. */
+    bool waitForDelivery (int timeoutMs = generousMs)
     {
-        for (int waited = 0; waited < generousMs && deliveries == 0; waited += 10)
-            pumpMessages (10);
+        const MillisecondStopwatch waiting;
+
+        while (deliveries == 0 && ! waiting.hasReached ((juce::uint32) timeoutMs))
+            pumpMessages (5);
+
         return deliveries > 0;
     }
 
@@ -104,23 +109,32 @@ TEST (UpdateCheckThread, AFailedRequestDeliversAnEmptyAnswer)
 
 TEST (UpdateCheckThread, AnOversizedAnswerIsCutAtTheLimit)
 {
-    const auto huge = juce::String::repeatedString ("x", (int) UpdateCheckThread::maxResponseBytes * 2);
+    const auto huge = juce::String::repeatedString ("x", (int) UpdateCheckThread::maxResponseBytes + 65536);
     LocalHttpServer server ({200, huge});
-    CheckingOwner check (server.address());
+    // JUCE moves its buffer on every small read, which the sanitizers make slow: a long time limit keeps
+    // this about the size.
+    CheckingOwner check (server.address(), 20000);
 
     ASSERT_TRUE (check.waitForDelivery());
     EXPECT_EQ ((size_t) check.delivered->response.length(), UpdateCheckThread::maxResponseBytes);
 }
 
-TEST (UpdateCheckThread, AServerThatNeverStopsSendingIsCutOffSoon)
+TEST (UpdateCheckThread, AServerThatNeverStopsSendingIsGivenUpAtTheTimeLimit)
 {
-    // 200 bytes a second is fast enough for the transfer to count as alive, so only a limit on the
-    // whole request ends it; without one the check would read for twenty minutes.
+    // 200 bytes a second keep the transfer alive (libcurl gives up only below 100), so only the check's
+    // own time limit ends it; without one the check would read for twenty minutes. The answer (a failure)
+    // is posted at the limit; the margin is for the message loop to run it on a loaded machine.
+    constexpr int connectionTimeoutMs = 250;
+    const int bound = UpdateCheckThread::timeLimitMs (connectionTimeoutMs) + 1000;
     LocalHttpServer server ({200, R"({"version": "9.0.0"})", false, 5});
-    CheckingOwner check (server.address(), 250);
 
-    ASSERT_TRUE (check.waitForDelivery());
-    EXPECT_LT ((size_t) check.delivered->response.length(), UpdateCheckThread::maxResponseBytes);
+    const MillisecondStopwatch stopwatch;
+    CheckingOwner check (server.address(), connectionTimeoutMs);
+
+    ASSERT_TRUE (check.waitForDelivery (bound)) << "nothing delivered within " << bound << " ms";
+    EXPECT_LT (stopwatch.elapsedMs(), (juce::uint32) bound);
+    EXPECT_EQ (check.delivered->response, juce::String())
+        << "an answer cut off by the limit counts as failed";
 }
 
 TEST (UpdateCheckThread, StopsInTimeWhileTheServerIsSilentAndDropsTheLateAnswer)
@@ -134,7 +148,8 @@ TEST (UpdateCheckThread, StopsInTimeWhileTheServerIsSilentAndDropsTheLateAnswer)
     check.owner.reset();
 
     server.release();
-    pumpMessages (200); // anything posted before the thread ended would run now
+    ASSERT_TRUE (server.waitForReplyTaken (generousMs)) << "the late answer reached the plug-in";
+    ASSERT_TRUE (runPostedTasks()); // anything posted for it has run
 
     EXPECT_EQ (check.deliveries, 0);
 }
@@ -148,7 +163,7 @@ TEST (UpdateCheckThread, AnAnswerForAClosedWindowIsDropped)
     check.owner.reset(); // the window is gone, the check is left running
     server.release();
     ASSERT_TRUE (check.thread.waitForThreadToExit (generousMs));
-    pumpMessages (200); // the answer was posted before the thread ended; its task runs now
+    ASSERT_TRUE (runPostedTasks()); // the answer was posted before the thread ended; its task runs now
 
     EXPECT_EQ (check.deliveries, 0);
 }
@@ -162,7 +177,7 @@ TEST (UpdateCheckThread, AnAnswerAfterTheExitRequestIsDropped)
     check.thread.signalThreadShouldExit();
     server.release();
     ASSERT_TRUE (check.thread.waitForThreadToExit (generousMs));
-    pumpMessages (200);
+    ASSERT_TRUE (runPostedTasks());
 
     EXPECT_EQ (check.deliveries, 0);
 }

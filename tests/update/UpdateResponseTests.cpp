@@ -1,4 +1,5 @@
 #include "update/UpdateCheckOutcome.h"
+#include "update/WebAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,18 @@ struct Case
     juce::String currentVersion;
     UpdateCheckOutcome expected;
 };
+
+/** `depth` nested arrays around `inner`: "[[inner]]" for a depth of 2. */
+juce::String nested (int depth, const juce::String& inner = {})
+{
+    return juce::String::repeatedString ("[", depth) + inner + juce::String::repeatedString ("]", depth);
+}
+
+/** An answer with a newer version and one more key holding `value`. */
+juce::String newerWith (const juce::String& value)
+{
+    return R"({"version": "1.2.0", "extra": )" + value + "}";
+}
 
 juce::StringArray lines (std::initializer_list<const char*> texts)
 {
@@ -90,6 +103,42 @@ TEST (UpdateResponse, EvaluatesEachKindOfAnswerIntoTheTextsShown)
     }
 }
 
+TEST (UpdateResponse, RefusesAnswersNestedDeeperThan32LevelsBeforeParsingThem)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String response;
+        bool readable;
+    };
+
+    const juce::String brackets = juce::String::repeatedString ("[", 40);
+
+    for (const auto& c : std::initializer_list<Case>{
+             {"32 levels, the object included", newerWith (nested (31)), true},
+             {"33 levels", newerWith (nested (32)), false},
+             // Without the limit, parsing this recursed once per bracket and overflowed the stack.
+             {"260000 opening brackets", juce::String::repeatedString ("[", 260000), false},
+             {"brackets inside a string", newerWith ("\"" + brackets + "\""), true},
+             {"brackets inside a single-quoted string", newerWith ("'" + brackets + "'"), true},
+             {"an escaped quote does not end the string", newerWith ("\"\\\"" + brackets + "\""), true},
+             {"an escaped backslash does", newerWith ("[\"\\\\\", " + nested (31) + "]"), false},
+             {"a double quote inside a single-quoted string", newerWith ("['\"', " + nested (31) + "]"),
+              false},
+             {"a long answer within the limit",
+              R"({"version": "1.2.0", "changes": [)" + juce::String::repeatedString (R"("[{ ]}",)", 20000) +
+                  R"("last"]})",
+              true},
+         })
+    {
+        const auto outcome = evaluateUpdateResponse (c.response, "1.1.3");
+        EXPECT_EQ (outcome.readable, c.readable) << c.name;
+        EXPECT_EQ (outcome.message,
+                   c.readable ? "A new version is available: v1.2.0\nYou have: v1.1.3" : unableToParse)
+            << c.name;
+    }
+}
+
 TEST (UpdateResponse, OffersOnlyPlainWebAddressesForDownload)
 {
     for (const auto& [address, offered] : std::initializer_list<std::pair<const char*, bool>>{
@@ -111,4 +160,38 @@ TEST (UpdateResponse, OffersOnlyPlainWebAddressesForDownload)
              {"", false},
          })
         EXPECT_EQ (isOfferableDownloadAddress (address), offered) << address;
+}
+
+TEST (UpdateResponse, FollowsOnlyRedirectsToPlainWebAddressesAndNeverFromHttpsToHttp)
+{
+    const juce::String https = "https://www.vantorel.com/api/plugins/quenmark-probe/version";
+    const juce::String local = "http://127.0.0.1:8080/api/plugins/quenmark-probe/version";
+
+    struct Case
+    {
+        juce::String endpoint, current, location, target; // target empty: not followed
+    };
+
+    for (const auto& c : std::initializer_list<Case>{
+             {https, https, "https://cdn.vantorel.com/version", "https://cdn.vantorel.com/version"},
+             {https, https, "  https://cdn.vantorel.com/version ", "https://cdn.vantorel.com/version"},
+             {https, https, "/api/v2/version", "https://www.vantorel.com/api/v2/version"},
+             {https, "https://cdn.vantorel.com:8443/a/b", "/c", "https://cdn.vantorel.com:8443/c"},
+             {https, https, "http://www.vantorel.com/api/plugins/quenmark-probe/version", {}},
+             {https, https, "HTTP://www.vantorel.com/x", {}},
+             {https, "https://cdn.vantorel.com/x", "http://cdn.vantorel.com/y", {}}, // later hops too
+             {https, https, "//evil.example.com/version", {}},
+             {https, https, "version", {}},
+             {https, https, "file:///etc/passwd", {}},
+             {https, https, "ftp://www.vantorel.com/version", {}},
+             {https, https, "https://", {}},
+             {https, https, "https://www.vantorel.com/$(touch pwned)", {}},
+             {https, https, "", {}},
+             {local, local, "http://127.0.0.1:8081/next", "http://127.0.0.1:8081/next"},
+             {local, local, "/next", "http://127.0.0.1:8080/next"},
+             {local, local, "https://www.vantorel.com/version", "https://www.vantorel.com/version"},
+             {local, local, "file:///etc/passwd", {}},
+         })
+        EXPECT_EQ (redirectTarget (c.endpoint, c.current, c.location), c.target)
+            << c.location << " from " << c.current;
 }

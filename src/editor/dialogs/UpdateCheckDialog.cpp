@@ -11,6 +11,22 @@ namespace
 constexpr int fixedHeight = 92;
 constexpr int changeGap = 2;
 constexpr int closeWidth = 70, downloadWidth = 110;
+
+/** The lines that show a list of changes: each change behind a bullet, at most maxShownChanges of
+    them, then how many more there are. */
+juce::StringArray changeLinesFor (const juce::StringArray& changes)
+{
+    const int shown = juce::jmin (changes.size(), UpdateCheckDialog::maxShownChanges);
+    juce::StringArray lines;
+
+    for (int i = 0; i < shown; ++i)
+        lines.add (juce::String::fromUTF8 ("\xe2\x80\xa2 ") + changes[i]);
+
+    if (const int more = changes.size() - shown; more > 0)
+        lines.add ("...and " + juce::String (more) + (more == 1 ? " more change." : " more changes."));
+
+    return lines;
+}
 } // namespace
 
 UpdateCheckDialog::UpdateCheckDialog()
@@ -60,6 +76,7 @@ void UpdateCheckDialog::setMessage (const juce::String& text)
 void UpdateCheckDialog::setChanges (const juce::StringArray& list)
 {
     changes = list;
+    changeLines = changeLinesFor (changes);
 }
 
 void UpdateCheckDialog::setDownloadAddress (const juce::String& address)
@@ -73,10 +90,9 @@ juce::TextLayout UpdateCheckDialog::layoutMessage (float textWidth) const
                                         ui_core::palette().textMuted);
 }
 
-juce::TextLayout UpdateCheckDialog::layoutChange (const juce::String& change, float textWidth) const
+juce::TextLayout UpdateCheckDialog::layoutChangeLine (const juce::String& line, float textWidth) const
 {
-    return dialog_card::layoutBodyText (juce::String::fromUTF8 ("\xe2\x80\xa2 ") + change, textWidth, 0.0f,
-                                        ui_core::palette().textMuted);
+    return dialog_card::layoutBodyText (line, textWidth, 0.0f, ui_core::palette().textMuted);
 }
 
 void UpdateCheckDialog::updateSize()
@@ -87,11 +103,11 @@ void UpdateCheckDialog::updateSize()
     if (message.isNotEmpty())
         height += dialog_card::heightOf (layoutMessage (textWidth));
 
-    if (! changes.isEmpty())
+    if (! changeLines.isEmpty())
     {
         height += ui_core::spacing()[6];
-        for (const auto& change : changes)
-            height += dialog_card::heightOf (layoutChange (change, textWidth)) + changeGap;
+        for (const auto& line : changeLines)
+            height += dialog_card::heightOf (layoutChangeLine (line, textWidth)) + changeGap;
     }
 
     setSize (width, height);
@@ -144,12 +160,12 @@ void UpdateCheckDialog::paint (juce::Graphics& g)
     if (message.isNotEmpty())
         rows.text (layoutMessage (textWidth));
 
-    if (! changes.isEmpty())
+    if (! changeLines.isEmpty())
     {
         rows.gap (ui_core::spacing()[6]);
-        for (const auto& change : changes)
+        for (const auto& line : changeLines)
         {
-            rows.text (layoutChange (change, textWidth));
+            rows.text (layoutChangeLine (line, textWidth));
             rows.gap (changeGap);
         }
     }

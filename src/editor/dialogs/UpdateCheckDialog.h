@@ -15,6 +15,10 @@ class UpdateCheckDialog : public juce::Component
 public:
     static constexpr int width = 380, initialHeight = 160;
 
+    /** A release lists its changes in a few lines; a longer list is cut here, followed by a line that
+        says how many more there are, so the dialog stays small enough to read and quick to paint. */
+    static constexpr int maxShownChanges = 15;
+
     UpdateCheckDialog();
 
     /** Each stores the text, sizes the dialog to its content and repaints. The title is also the
@@ -22,7 +26,8 @@ public:
     void setTitle (const juce::String& text);
     void setMessage (const juce::String& text);
 
-    /** These only store; updateSize() and a repaint show the change. */
+    /** These only store; updateSize() and a repaint show the change. Of the changes, at most
+        maxShownChanges are shown (getChangeLines). */
     void setChanges (const juce::StringArray& list);
     void setDownloadAddress (const juce::String& address);
 
@@ -39,6 +44,7 @@ public:
     const juce::String& getTitleText() const noexcept { return title; }
     const juce::String& getMessage() const noexcept { return message; }
     const juce::StringArray& getChanges() const noexcept { return changes; }
+    const juce::StringArray& getChangeLines() const noexcept { return changeLines; } ///< As shown.
     const juce::String& getDownloadAddress() const noexcept { return downloadAddress; }
 
     void paint (juce::Graphics& g) override;
@@ -46,10 +52,10 @@ public:
 
 private:
     juce::TextLayout layoutMessage (float textWidth) const;
-    juce::TextLayout layoutChange (const juce::String& change, float textWidth) const;
+    juce::TextLayout layoutChangeLine (const juce::String& line, float textWidth) const;
 
     juce::String title{"Update Check"}, message;
-    juce::StringArray changes;
+    juce::StringArray changes, changeLines;
     juce::String downloadAddress;
 
     ui_core::TextButton closeButton{"closeBtn"}, downloadButton{"downloadBtn"};

@@ -120,11 +120,11 @@ bool EditorHarness::freezeAndFit()
 
 bool EditorHarness::waitFor (const std::function<bool()>& condition)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    const auto start = juce::Time::getMillisecondCounter();
 
     while (! condition())
     {
-        if (juce::Time::getMillisecondCounter() > deadline)
+        if (juce::Time::getMillisecondCounter() - start > 60000)
             return false;
 
         user_input::settle (2);

@@ -310,10 +310,12 @@ TEST (HostedAudioThread,
       NeitherAllocatesNorLocksNorWaitsWithTheWindowOpenFitsRunningAndEveryParameterAutomated)
 {
     PlayingTransport transport;
-    auto instance = hosted_probe::createInstance (sampleRate, maximumBlockSize);
+    // The allowances for what the host's wrapper does itself are those of JUCE's VST3 wrapper.
+    const auto& format = hosted_probe::vst3();
+    auto instance = hosted_probe::createInstance (format, sampleRate, maximumBlockSize);
     ASSERT_NE (instance, nullptr);
-    ASSERT_TRUE (hosted_probe::prepare (*instance, true, juce::AudioProcessor::singlePrecision, sampleRate,
-                                        maximumBlockSize));
+    ASSERT_TRUE (hosted_probe::prepare (format, *instance, true, juce::AudioProcessor::singlePrecision,
+                                        sampleRate, maximumBlockSize));
     instance->setPlayHead (&transport);
 
     // Every parameter the host sees, the wrapper's bypass included.

@@ -8,11 +8,11 @@
     that only a broken program reaches. */
 inline bool pumpUntil (const std::function<bool()>& condition)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+    const auto start = juce::Time::getMillisecondCounter(); // elapsed time stays right across the wrap
 
     while (! condition())
     {
-        if (juce::Time::getMillisecondCounter() > deadline)
+        if (juce::Time::getMillisecondCounter() - start > 120000)
             return false;
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);

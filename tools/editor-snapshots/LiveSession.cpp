@@ -87,11 +87,11 @@ void LiveSession::run (int milliseconds)
 
 bool LiveSession::runUntil (const std::function<bool()>& condition)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    const auto start = juce::Time::getMillisecondCounter();
 
     while (! condition())
     {
-        if (juce::Time::getMillisecondCounter() > deadline)
+        if (juce::Time::getMillisecondCounter() - start > 20000)
             return false;
 
         run ((int) frameMs);

@@ -72,10 +72,11 @@ juce::Result captureAndWaitForFit (PluginAudioProcessor& processor, int timeoutM
     processor.captureAndRefit();
 
     auto* messageManager = juce::MessageManager::getInstance();
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto start = juce::Time::getMillisecondCounter();
     Progress progress ("fitting");
 
-    while (! announced && processor.isRefitBusy() && juce::Time::getMillisecondCounter() < deadline)
+    while (! announced && processor.isRefitBusy() &&
+           juce::Time::getMillisecondCounter() - start < (juce::uint32) timeoutMs)
     {
         messageManager->runDispatchLoopUntil (5);
         progress.tick();

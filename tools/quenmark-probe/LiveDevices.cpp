@@ -62,7 +62,7 @@ juce::String clientToSizeInputs (const JackPorts& jack, const juce::StringArray&
     them through a callback that it passes on to the message thread. */
 bool waitForActiveChannels (juce::AudioIODevice& device, int inputsNeeded)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+    const auto start = juce::Time::getMillisecondCounter();
 
     for (;;)
     {
@@ -75,7 +75,7 @@ bool waitForActiveChannels (juce::AudioIODevice& device, int inputsNeeded)
         if (ready)
             return true;
 
-        if (juce::Time::getMillisecondCounter() > deadline)
+        if (juce::Time::getMillisecondCounter() - start > 3000)
             return false;
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);

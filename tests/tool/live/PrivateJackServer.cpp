@@ -23,8 +23,8 @@ bool exited (pid_t pid)
 /** Waits up to timeoutMs for the process to end; true when it did. */
 bool waitForExit (pid_t pid, int timeoutMs)
 {
-    for (auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-         juce::Time::getMillisecondCounter() < deadline; juce::Thread::sleep (10))
+    for (const auto start = juce::Time::getMillisecondCounter();
+         juce::Time::getMillisecondCounter() - start < (juce::uint32) timeoutMs; juce::Thread::sleep (10))
         if (exited (pid))
             return true;
 
@@ -69,9 +69,9 @@ PrivateJackServer::PrivateJackServer()
     }
 
     // The server answers once a client can open on it.
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    const auto start = juce::Time::getMillisecondCounter();
 
-    while (juce::Time::getMillisecondCounter() < deadline)
+    while (juce::Time::getMillisecondCounter() - start < 10000)
     {
         jack_status_t status{};
 

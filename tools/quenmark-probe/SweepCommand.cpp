@@ -399,8 +399,8 @@ int runSweep (const juce::StringArray& argList)
 
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     std::cout << "swept " << sweep.sourceTitle << " in " << total << " steps, "
-              << stepsAtOnce (sweep.kind, sweep.jobs) << " at a time: " << (total - failed) << " presets in "
-              << displayPath (sweep.outDir)
+              << stepsAtOnce (sweep.kind, sweep.jobs) << " at a time: " << (total - failed)
+              << (total - failed == 1 ? " preset in " : " presets in ") << displayPath (sweep.outDir)
               << (written.isEmpty() ? juce::String() : "; wrote " + written.joinIntoString (", "))
               << "; total " << juce::String (seconds, 2) << " s" << std::endl;
 

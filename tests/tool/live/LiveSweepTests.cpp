@@ -189,7 +189,8 @@ TEST_F (LiveSweep, LevelSweepGivesTheCurvesOfSingleMeasurementsOneStepAtATime)
     for (int i = 0; i < levels.size(); ++i)
         expectedFiles.add (presetPrefix + juce::String (i + 1) + " level " + levels[i] + " dBFS.tfunc");
 
-    ASSERT_EQ (fileNamesIn (sandbox.file ("presets")), expectedFiles);
+    ASSERT_EQ (fileNamesIn (sandbox.file ("presets")).joinIntoString ("; "),
+               expectedFiles.joinIntoString ("; "));
     EXPECT_TRUE (sandbox.file ("family.png").existsAsFile());
 
     const auto rows = csvRows (sandbox.file ("summary.csv"));
@@ -251,8 +252,8 @@ TEST_F (LiveSweep, ClippingAndOutOfRangeStepsFailWhileTheOthersGoOn)
         EXPECT_TRUE (run.err.contains (said)) << "missing \"" << said << "\" in: " << run.err;
 
     EXPECT_TRUE (run.out.contains ("step 1/3 (level -12 dBFS): static-model error")) << run.out;
-    EXPECT_EQ (fileNamesIn (sandbox.file ("presets")),
-               juce::StringArray{presetPrefix + "1 level -12 dBFS.tfunc"});
+    EXPECT_EQ (fileNamesIn (sandbox.file ("presets")).joinIntoString ("; "),
+               presetPrefix + "1 level -12 dBFS.tfunc");
 
     const auto rows = csvRows (sandbox.file ("summary.csv"));
     ASSERT_EQ (rows.size(), 4u);

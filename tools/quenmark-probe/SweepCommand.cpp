@@ -38,7 +38,7 @@ const std::vector<OptionSpec>& sweepOptions()
             {"csv", "FILE", "write one row per step: values, static-model error, latency, fit time"});
         list.push_back ({"jobs", "N",
                          "steps measured at once, 1 to 64 (default: the number of cores); a live device "
-                         "measures one at a time"});
+                         "measures one at a time, and a larger N is ignored"});
         list.push_back ({"help", nullptr, "show this help"});
         return list;
     }();
@@ -346,10 +346,9 @@ int runSweep (const juce::StringArray& argList)
     if (args.has ("help"))
     {
         std::cout << formatHelp (
-            "quenmark-probe sweep (--dut builtin:NAME | --plugin PATH |\n       --device TYPE[:NAME] --send "
-            "OUT "
-            "--return IN [--reference IN2])\n       --vary NAME=FROM:TO:STEPS [--vary ...] --out-dir DIR "
-            "[options]",
+            "quenmark-probe sweep (--dut builtin:NAME | --plugin PATH |\n"
+            "       --device TYPE[:NAME] --send OUT --return IN [--reference IN2])\n"
+            "       --vary NAME=FROM:TO:STEPS [--vary ...] --out-dir DIR [options]",
             "Measures the device once per step, as measure does, while one or two settings change, and "
             "writes a preset\nper step, named \"<source> <step> <setting>.tfunc\" so that the files sort in "
             "step order. Steps run side by\nside, each in a process of its own: a step that fails or "

@@ -12,38 +12,6 @@ namespace
 const juce::String ladspaPlugin = QUENMARK_TEST_LADSPA;
 const juce::String lv2Bundle = juce::String (QUENMARK_TEST_LV2_FOLDER) + "/quenmark-test-shaper.lv2";
 
-/** The files of a folder by name, in the order a file browser sorts them. */
-juce::StringArray fileNamesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        names.add (entry.getFile().getFileName());
-
-    names.sort (false);
-    return names;
-}
-
-/** The summary CSV's rows, each split into its fields; a quoted field may hold commas. */
-std::vector<juce::StringArray> csvRows (const juce::File& file)
-{
-    std::vector<juce::StringArray> rows;
-
-    for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString().trim()))
-    {
-        juce::StringArray fields;
-        fields.addTokens (line, ",", "\"");
-        fields.trim();
-
-        for (auto& field : fields)
-            field = field.unquoted();
-
-        rows.push_back (fields);
-    }
-
-    return rows;
-}
-
 /** The curve of tanh (drive x) for a sine of the given peak, scaled to peak 1 as fitted tables are. */
 std::function<double (double)> tanhCurve (double drive, double inputPeak = 1.0)
 {

@@ -145,3 +145,33 @@ double largestDeviation (const std::vector<double>& table, const std::function<d
 
     return worst;
 }
+
+juce::StringArray fileNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        names.add (entry.getFile().getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+std::vector<juce::StringArray> csvRows (const juce::File& file)
+{
+    std::vector<juce::StringArray> rows;
+
+    for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString().trim()))
+    {
+        juce::StringArray fields;
+        fields.addTokens (line, ",", "\"");
+        fields.trim();
+
+        for (auto& field : fields)
+            field = field.unquoted();
+
+        rows.push_back (fields);
+    }
+
+    return rows;
+}

@@ -53,3 +53,9 @@ double reportedLatency (const juce::String& err);
 /** The largest distance between the table and curve (x in -1...1), the curve scaled to peak 1 as
     fitted tables are. */
 double largestDeviation (const std::vector<double>& table, const std::function<double (double)>& curve);
+
+/** The files of a folder by name, in the order a file browser sorts them. */
+juce::StringArray fileNamesIn (const juce::File& folder);
+
+/** A CSV file's rows, each split into its fields; a quoted field may hold commas. */
+std::vector<juce::StringArray> csvRows (const juce::File& file);

@@ -1,10 +1,37 @@
 #include "StepReport.h"
 
+namespace
+{
+/** The whole delay measure found, from its report "latency: the output lags|leads the input by N
+    samples ..." or "latency: no delay ...": for a live device that is the round trip, most of which
+    the recording's alignment took out before the fit's latency was set. */
+bool readDetectedDelay (const juce::String& err, double& delay)
+{
+    for (const auto& line : juce::StringArray::fromLines (err))
+    {
+        if (line.startsWith ("latency: no delay"))
+        {
+            delay = 0.0;
+            return true;
+        }
+
+        if (line.startsWith ("latency: the output ") && line.contains (" the input by "))
+        {
+            const auto samples = line.fromFirstOccurrenceOf (" the input by ", false, false).getDoubleValue();
+            delay = line.startsWith ("latency: the output leads") ? -samples : samples;
+            return true;
+        }
+    }
+
+    return false;
+}
+} // namespace
+
 /** The figures of measure's summary line "measured ...: ..., latency X a / Y b; static-model error
     e dB; wrote ...; fit f s, total t s". */
-bool readMeasureSummary (const juce::String& out, StepResult& result)
+bool readMeasureSummary (const ProcessOutcome& outcome, StepResult& result)
 {
-    for (const auto& line : juce::StringArray::fromLines (out))
+    for (const auto& line : juce::StringArray::fromLines (outcome.out))
     {
         if (! line.startsWith ("measured "))
             continue;
@@ -17,7 +44,9 @@ bool readMeasureSummary (const juce::String& out, StepResult& result)
             if (! line.contains (marker))
                 return false;
 
-        result.latency = after ("latency X ") - after (" / Y ");
+        if (! readDetectedDelay (outcome.err, result.latency))
+            result.latency = after ("latency X ") - after (" / Y ");
+
         result.staticModelErrorDb = after ("static-model error ");
         result.fitSeconds = after ("; fit ");
         return true;

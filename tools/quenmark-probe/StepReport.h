@@ -5,8 +5,9 @@
 #include "Sweep.h"
 
 /** Reads the figures of measure's summary line into result: static-model error, latency, fit time.
-    False when the output holds no such line. */
-bool readMeasureSummary (const juce::String& out, StepResult& result);
+    The latency is the whole delay measure detected, where it did, else the one it applied. False when
+    the output holds no summary line. */
+bool readMeasureSummary (const ProcessOutcome& outcome, StepResult& result);
 
 /** Lines of a step's standard error that start with prefix, without it. */
 juce::StringArray linesStartingWith (const juce::String& err, const juce::String& prefix);

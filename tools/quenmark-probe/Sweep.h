@@ -3,13 +3,6 @@
 #include "MeasureSettings.h"
 #include "SweepPlan.h"
 
-/** Where a sweep's steps are measured. */
-enum class SourceKind
-{
-    builtin,
-    plugin
-};
-
 /** A sweep as read from its options: the source, what varies and where the results go. */
 struct Sweep
 {

@@ -2,11 +2,10 @@
 #include "MeasureOptions.h"
 #include "OutputFiles.h"
 #include "PlotFrame.h"
-#include "PluginHost.h"
-#include "PluginParameters.h"
 #include "PresetNaming.h"
 #include "ProcessPool.h"
 #include "StepReport.h"
+#include "SweepSource.h"
 #include "SweepSummary.h"
 
 #include "presets/PresetDecoder.h"
@@ -25,7 +24,7 @@ const std::vector<OptionSpec>& sweepOptions()
         std::vector<OptionSpec> list{
             {"vary", "NAME=FROM:TO:STEPS",
              "level (dBFS), drive (built-in) or a plug-in parameter; NAME=v1,v2,... lists values; two make a "
-             "grid",
+             "grid; a live device varies the level only",
              true},
             {"out-dir", "DIR", "folder for the presets, one per step (required)"},
         };
@@ -37,7 +36,9 @@ const std::vector<OptionSpec>& sweepOptions()
         list.push_back ({"png", "FILE", "write the curves of all steps and the static-model error by step"});
         list.push_back (
             {"csv", "FILE", "write one row per step: values, static-model error, latency, fit time"});
-        list.push_back ({"jobs", "N", "steps measured at once, 1 to 64 (default: the number of cores)"});
+        list.push_back ({"jobs", "N",
+                         "steps measured at once, 1 to 64 (default: the number of cores); a live device "
+                         "measures one at a time, and a larger N is ignored"});
         list.push_back ({"help", nullptr, "show this help"});
         return list;
     }();
@@ -55,6 +56,8 @@ int stepsAtOnce (SourceKind source, int jobs)
         case SourceKind::builtin:
         case SourceKind::plugin:
             return jobs;
+        case SourceKind::live:
+            return 1;
     }
 
     return 1;
@@ -105,10 +108,12 @@ bool readSweep (Arguments& args, Sweep& sweep)
     if (! args.positionals().isEmpty())
         args.fail ("unexpected argument \"" + args.positionals()[0] + "\" (see --help)");
 
-    if (args.has ("dut") == args.has ("plugin"))
-        args.fail ("choose the device to sweep: --dut builtin:NAME or --plugin PATH");
+    if ((args.has ("dut") ? 1 : 0) + (args.has ("plugin") ? 1 : 0) + (args.has ("device") ? 1 : 0) != 1)
+        args.fail ("choose the device to sweep: --dut builtin:NAME, --plugin PATH or --device TYPE[:NAME]");
 
-    sweep.kind = args.has ("dut") ? SourceKind::builtin : SourceKind::plugin;
+    sweep.kind = args.has ("dut")      ? SourceKind::builtin
+                 : args.has ("plugin") ? SourceKind::plugin
+                                       : SourceKind::live;
     sweep.jobs = args.integer ("jobs", juce::jlimit (1, 64, juce::SystemStats::getNumCpus()), 1, 64);
 
     if (! args.has ("out-dir"))
@@ -136,7 +141,7 @@ bool readSweep (Arguments& args, Sweep& sweep)
     {
         Variation variation;
 
-        if (auto r = parseVariation (option, sweep.kind == SourceKind::builtin, variation); r.failed())
+        if (auto r = parseVariation (option, sweep.kind, variation); r.failed())
             args.fail (r.getErrorMessage());
 
         for (const auto& other : sweep.variations)
@@ -175,46 +180,6 @@ bool readSweep (Arguments& args, Sweep& sweep)
     return ! args.failed();
 }
 
-/** Names the source, and for a plug-in checks that it loads and has the parameters to vary, each
-    of which then shows under the plug-in's own name. A parameter it does not have is a usage error. */
-juce::Result resolveSource (Sweep& sweep, int& failureCode)
-{
-    if (sweep.kind == SourceKind::builtin)
-    {
-        sweep.source = sweep.shared.builtinName;
-        sweep.sourceTitle = "builtin:" + sweep.shared.builtinName;
-        return juce::Result::ok();
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-
-    if (auto r =
-            loadPlugin (sweep.shared.pluginPath, sweep.shared.sampleRate, sweep.shared.blockSize, plugin);
-        r.failed())
-        return r;
-
-    sweep.source = plugin->getName();
-    sweep.sourceTitle = "plug-in " + plugin->getName();
-
-    for (auto& variation : sweep.variations)
-    {
-        if (variation.target != Variation::Target::pluginParameter)
-            continue;
-
-        juce::AudioProcessorParameter* parameter = nullptr;
-
-        if (auto r = findSettableParameter (*plugin, variation.name, parameter); r.failed())
-        {
-            failureCode = exitUsage;
-            return juce::Result::fail ("--vary " + variation.name + ": " + r.getErrorMessage());
-        }
-
-        variation.label = parameter->getName (64);
-    }
-
-    return juce::Result::ok();
-}
-
 //==============================================================================
 juce::String stepName (const Sweep& sweep, const SweepStep& step)
 {
@@ -243,7 +208,7 @@ void finishStep (const Sweep& sweep, const SweepStep& step, const ProcessOutcome
 
     if (! outcome.succeeded())
         result.failure = measureFailure (outcome);
-    else if (! readMeasureSummary (outcome.out, result))
+    else if (! readMeasureSummary (outcome, result))
         result.failure = "measure gave no summary";
     else if (auto named =
                  namePresetFile (result.preset, sweep.source + " " + describeStep (sweep.variations, step));
@@ -381,13 +346,16 @@ int runSweep (const juce::StringArray& argList)
     if (args.has ("help"))
     {
         std::cout << formatHelp (
-            "quenmark-probe sweep (--dut builtin:NAME | --plugin PATH) --vary NAME=FROM:TO:STEPS [--vary "
-            "...] "
-            "--out-dir DIR [options]",
+            "quenmark-probe sweep (--dut builtin:NAME | --plugin PATH |\n"
+            "       --device TYPE[:NAME] --send OUT --return IN [--reference IN2])\n"
+            "       --vary NAME=FROM:TO:STEPS [--vary ...] --out-dir DIR [options]",
             "Measures the device once per step, as measure does, while one or two settings change, and "
             "writes a preset\nper step, named \"<source> <step> <setting>.tfunc\" so that the files sort in "
             "step order. Steps run side by\nside, each in a process of its own: a step that fails or "
-            "crashes is reported and the others go on.\nThe measure options below apply to every step.",
+            "crashes is reported and the others go on.\nThe measure options below apply to every step.\n\n"
+            "A live device (--device) has one unit and one signal path: its steps run strictly one after "
+            "another,\nwhatever --jobs says, and only --vary level applies (a step above 0 dBFS is refused, "
+            "one that clips\nfails). The files are named after the return port or channel.",
             sweepOptions());
         return 0;
     }
@@ -397,9 +365,14 @@ int runSweep (const juce::StringArray& argList)
     if (! readSweep (args, sweep))
         return reportFailure ("sweep", args.errorMessage(), exitUsage);
 
+    // One unit, one signal path: a live device's steps never overlap, whatever --jobs asks.
+    if (sweep.kind == SourceKind::live && args.has ("jobs") && sweep.jobs > 1)
+        std::cerr << "note: a live device measures one step at a time; --jobs " << sweep.jobs << " is ignored"
+                  << std::endl;
+
     auto failureCode = exitFailure;
 
-    if (auto r = resolveSource (sweep, failureCode); r.failed())
+    if (auto r = resolveSweepSource (sweep, failureCode); r.failed())
         return reportFailure ("sweep", r.getErrorMessage(), failureCode);
 
     auto plan = planSteps (sweep);
@@ -425,8 +398,8 @@ int runSweep (const juce::StringArray& argList)
 
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     std::cout << "swept " << sweep.sourceTitle << " in " << total << " steps, "
-              << stepsAtOnce (sweep.kind, sweep.jobs) << " at a time: " << (total - failed) << " presets in "
-              << displayPath (sweep.outDir)
+              << stepsAtOnce (sweep.kind, sweep.jobs) << " at a time: " << (total - failed)
+              << (total - failed == 1 ? " preset in " : " presets in ") << displayPath (sweep.outDir)
               << (written.isEmpty() ? juce::String() : "; wrote " + written.joinIntoString (", "))
               << "; total " << juce::String (seconds, 2) << " s" << std::endl;
 

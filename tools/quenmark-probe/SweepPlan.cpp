@@ -64,7 +64,7 @@ juce::String formatStepValue (double value)
     return text == "-0" ? juce::String ("0") : text;
 }
 
-juce::Result parseVariation (const juce::String& option, bool builtinSource, Variation& variation)
+juce::Result parseVariation (const juce::String& option, SourceKind source, Variation& variation)
 {
     const auto name = option.upToFirstOccurrenceOf ("=", false, false).trim();
     const auto valuesText = option.fromFirstOccurrenceOf ("=", false, false).trim();
@@ -78,10 +78,14 @@ juce::Result parseVariation (const juce::String& option, bool builtinSource, Var
 
     if (name.equalsIgnoreCase ("level"))
         variation.target = Variation::Target::level;
-    else if (builtinSource && name.equalsIgnoreCase ("drive"))
+    else if (source == SourceKind::builtin && name.equalsIgnoreCase ("drive"))
         variation.target = Variation::Target::drive;
-    else if (builtinSource)
+    else if (source == SourceKind::builtin)
         return juce::Result::fail ("--vary " + name + ": a built-in device has only level and drive to vary");
+    else if (source == SourceKind::live)
+        return juce::Result::fail ("--vary " + name +
+                                   ": a live device has only level to vary; the unit's own controls are "
+                                   "set by hand, one sweep per setting");
     else
         variation.target = Variation::Target::pluginParameter;
 

@@ -7,6 +7,14 @@
 /** The most steps a sweep takes, grids included. */
 inline constexpr int maxSweepSteps = 1000;
 
+/** Where a sweep's steps are measured. */
+enum class SourceKind
+{
+    builtin,
+    plugin,
+    live // an audio interface, and the unit wired to it
+};
+
 /** What one --vary option changes: the test signal's level, a built-in device's drive, or a plug-in
     parameter. */
 struct Variation
@@ -35,8 +43,8 @@ struct Variation
 
 /** Reads "NAME=FROM:TO:STEPS" (STEPS values spaced evenly, both ends included) or
     "NAME=v1,v2,...". NAME "level" is the test signal's peak in dBFS; for a built-in device "drive"
-    is its drive; anything else names a plug-in parameter. */
-juce::Result parseVariation (const juce::String& option, bool builtinSource, Variation& variation);
+    is its drive; for a plug-in anything else names a parameter. A live device has only the level. */
+juce::Result parseVariation (const juce::String& option, SourceKind source, Variation& variation);
 
 /** The text of an evenly spaced value: as few decimals as it needs, at most six. */
 juce::String formatStepValue (double value);

@@ -9,6 +9,7 @@ packages=(
     juce-modules-source
     libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
+    libxtst-dev
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
     ladspa-sdk lv2-dev
     libasound2-dev libjack-jackd2-dev jackd2

@@ -1,0 +1,7 @@
+#include "XConnection.h"
+
+Display* testXConnection()
+{
+    static Display* const display = XOpenDisplay (nullptr);
+    return display;
+}

@@ -117,11 +117,13 @@ TEST_F (UpdateCheckFlowTest, FailuresShowTheirTextAndOnlyClose)
                   return server->address();
               },
               "Unable to check for updates.\nPlease check your internet connection."},
-             {"an answer nested 260000 levels deep",
+             // Deep enough to be refused; the parser's own tests take the 256 KiB case, whose reading the
+             // sanitizers make slower than the check's time limit on a loaded machine.
+             {"an answer nested 20000 levels deep",
               [] (auto& server)
               {
                   server = std::make_unique<LocalHttpServer> (
-                      LocalHttpServer::Reply{200, juce::String::repeatedString ("[", 260000)});
+                      LocalHttpServer::Reply{200, juce::String::repeatedString ("[", 20000)});
                   return server->address();
               },
               "Unable to parse update information from server."},
@@ -146,10 +148,12 @@ TEST_F (UpdateCheckFlowTest, FailuresShowTheirTextAndOnlyClose)
     }
 }
 
-TEST_F (UpdateCheckFlowTest, TensOfThousandsOfChangesShowTheFirstOnesAndHowManyMore)
+TEST_F (UpdateCheckFlowTest, ThousandsOfChangesShowTheFirstOnesAndHowManyMore)
 {
+    // A few thousand show the cap as well as tens of thousands, and stay well inside the check's time
+    // limit under the sanitizers on a loaded machine.
     juce::StringArray changes;
-    for (int i = 1; i <= 25000; ++i)
+    for (int i = 1; i <= 5000; ++i)
         changes.add ("\"#" + juce::String (i) + "\"");
 
     LocalHttpServer server (
@@ -162,7 +166,7 @@ TEST_F (UpdateCheckFlowTest, TensOfThousandsOfChangesShowTheFirstOnesAndHowManyM
     const auto& lines = dialog().getChangeLines();
     ASSERT_EQ (lines.size(), UpdateCheckDialog::maxShownChanges + 1);
     EXPECT_EQ (lines[0], juce::String::fromUTF8 ("\xe2\x80\xa2 #1"));
-    EXPECT_EQ (lines[UpdateCheckDialog::maxShownChanges], "...and 24985 more changes.");
+    EXPECT_EQ (lines[UpdateCheckDialog::maxShownChanges], "...and 4985 more changes.");
     EXPECT_TRUE (window->getLocalBounds().contains (dialog().getBounds()))
         << "the whole dialog is in the window";
 }

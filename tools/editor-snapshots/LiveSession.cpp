@@ -71,6 +71,16 @@ void LiveSession::preRoll (int numSamples)
 
 void LiveSession::run (int milliseconds)
 {
+    advance (milliseconds, true);
+}
+
+void LiveSession::play (int milliseconds)
+{
+    advance (milliseconds, false);
+}
+
+void LiveSession::advance (int milliseconds, bool paintFrames)
+{
     const auto start = juce::Time::getMillisecondCounterHiRes();
     double audioDueMs = 0.0;
 
@@ -81,7 +91,9 @@ void LiveSession::run (int milliseconds)
             playBlock();
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) frameMs);
-        paintFrame();
+
+        if (paintFrames)
+            paintFrame();
     }
 }
 

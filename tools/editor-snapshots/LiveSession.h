@@ -26,6 +26,10 @@ public:
         advances the plot's glow as a vertical blank on screen would. */
     void run (int milliseconds);
 
+    /** Plays audio as it falls due while the message loop runs, for the given time, and paints nothing
+        itself: for a window on the desktop, which paints when it asks to. */
+    void play (int milliseconds);
+
     /** Runs the message loop until the condition holds (at most 20 s); false on timeout. */
     bool runUntil (const std::function<bool()>& condition);
 
@@ -41,6 +45,7 @@ public:
 
 private:
     void playBlock();
+    void advance (int milliseconds, bool paintFrames);
 
     PluginAudioProcessor processor;
     std::unique_ptr<BuiltinDevice> device;

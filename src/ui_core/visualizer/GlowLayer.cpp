@@ -4,6 +4,8 @@
 #include "ui_core/visualizer/GlowReport.h"
 #include "ui_core/visualizer/TracePaths.h"
 
+#include <cstring>
+
 namespace ui_core
 {
 namespace
@@ -87,6 +89,31 @@ namespace
         const juce::Image::BitmapData phosphor (layer.phosphor, juce::Image::BitmapData::readWrite);
         blurPixels (pixelsOf (phosphor, width, height), BlurBuffers::forThisThread());
         clock = accumulated;
+    }
+
+    /** Compares the phosphor with its pixels after the previous frame and keeps the new ones; true if
+        nothing changed. */
+    bool unchangedSinceLastFrame (GlowLayer& layer, int width, int height)
+    {
+        const auto rowBytes = (size_t) width * 4;
+        const auto size = rowBytes * (size_t) height;
+        const juce::Image::BitmapData phosphor (layer.phosphor, juce::Image::BitmapData::readOnly);
+        auto unchanged = layer.lastFrame.size() == size;
+        layer.lastFrame.resize (size);
+
+        for (int y = 0; y < height; ++y)
+        {
+            const auto* row = phosphor.getLinePointer (y);
+            auto* last = layer.lastFrame.data() + rowBytes * (size_t) y;
+
+            if (unchanged && std::memcmp (row, last, rowBytes) == 0)
+                continue;
+
+            unchanged = false;
+            std::memcpy (last, row, rowBytes);
+        }
+
+        return unchanged;
     }
 
     /** The calling thread's image for the phosphor stretched to display pixels; it grows and is never
@@ -205,13 +232,15 @@ void GlowLayer::dropImage()
 {
     phosphor = {};
     region = {};
+    lastFrame.clear();
+    resting = false;
 }
 
-void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> plotBounds,
+bool drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> plotBounds,
                bool degraded, double deadlineMs)
 {
     if (path.isEmpty())
-        return;
+        return false;
 
     const juce::Graphics::ScopedSaveState saved (g);
     const auto traceAllowed = ! degraded && now() < deadlineMs;
@@ -223,7 +252,7 @@ void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce
                                         juce::jmax (plotBounds.getHeight() + 2.0f * margin, 0.0f)};
 
     if (! std::isfinite (margin) || ! region.isFinite() || region.isEmpty())
-        return;
+        return false;
 
     const auto halfWidth = juce::jmax (1.0f, std::ceil (region.getWidth() / 2.0f));
     const auto halfHeight = juce::jmax (1.0f, std::ceil (region.getHeight() / 2.0f));
@@ -231,7 +260,7 @@ void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce
     if (halfWidth > (float) GlowLayer::maxPhosphorSide || halfHeight > (float) GlowLayer::maxPhosphorSide)
     {
         layer.dropImage();
-        return;
+        return false;
     }
 
     const auto hw = (int) halfWidth, hh = (int) halfHeight;
@@ -261,7 +290,12 @@ void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce
     report.add (GlowReport::composite, now() - blurred);
     report.frameCompleted();
 
+    // Only a frame that wrote the trace can show the rest: one that skipped it leaves a fading glow.
+    layer.resting = unchangedSinceLastFrame (layer, hw, hh) && traceAllowed;
+
     if (layer.framesRemaining > 0)
         --layer.framesRemaining;
+
+    return layer.isSettling();
 }
 } // namespace ui_core

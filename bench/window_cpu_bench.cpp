@@ -1,7 +1,8 @@
 // What the open plug-in window costs the host's process: the real window on the display, on a real
-// processor that a 100 Hz sine through the tanh reference device feeds in real time, measured with
-// getrusage (user + system time of every thread) over 10 s in each state a user leaves it in. Each
-// figure is printed beside its goal. Needs a display:
+// processor that a 100 Hz sine through the tanh reference device feeds in real time from an audio thread
+// of its own, while the message loop waits for events as a host's does. Measured with getrusage (user +
+// system time of every thread) over 10 s in each state a user leaves it in, each figure beside its goal,
+// and last the simulated host alone for reference. Needs a display:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" window_cpu_bench
 #include "LiveSession.h"
@@ -49,29 +50,26 @@ public:
     int frames = 0;
 };
 
-struct Figure
+/** Measures the next 10 s and prints the figures beside the goal; the state's name comes first, so a
+    profiler can be started when it appears. */
+void measure (const char* state, LiveSession& session, const FrameCounter& counter,
+              std::optional<double> goalPercent)
 {
-    double cpuPercent, framesPerSecond;
-};
+    std::printf ("%-40s", state);
+    std::fflush (stdout);
 
-Figure measure (LiveSession& session, const FrameCounter& counter)
-{
     const auto startCpu = processCpuMs();
     const auto startWall = juce::Time::getMillisecondCounterHiRes();
     const auto startFrames = counter.frames;
     session.play (measureMs);
     const auto wallMs = juce::Time::getMillisecondCounterHiRes() - startWall;
-    return {100.0 * (processCpuMs() - startCpu) / wallMs, 1000.0 * (counter.frames - startFrames) / wallMs};
-}
+    const auto cpuPercent = 100.0 * (processCpuMs() - startCpu) / wallMs;
 
-void print (const char* state, Figure figure, std::optional<double> goalPercent)
-{
-    std::printf ("%-40s %6.1f %% of one core  %5.1f frames/s", state, figure.cpuPercent,
-                 figure.framesPerSecond);
+    std::printf (" %6.1f %% of one core  %5.1f frames/s", cpuPercent,
+                 1000.0 * (counter.frames - startFrames) / wallMs);
 
     if (goalPercent)
-        std::printf ("   goal <= %4.1f %%  %s", *goalPercent,
-                     figure.cpuPercent <= *goalPercent ? "met" : "NOT MET");
+        std::printf ("   goal <= %4.1f %%  %s", *goalPercent, cpuPercent <= *goalPercent ? "met" : "NOT MET");
 
     std::printf ("\n");
     std::fflush (stdout);
@@ -105,11 +103,11 @@ bool run()
 
     // The first frames build the caches and are slow; the glow needs a run of fast frames to come back.
     session.play (settleMs);
-    print ("streaming, transfer plot, glow", measure (session, counter), 10.0);
+    measure ("streaming, transfer plot, glow", session, counter, 10.0);
 
     session.setParameter (params::visualizationMode, 1.0f);
     session.play (settleMs);
-    print ("streaming, time scope, glow", measure (session, counter), std::nullopt);
+    measure ("streaming, time scope, glow", session, counter, std::nullopt);
 
     session.setParameter (params::visualizationMode, 0.0f);
     session.play (settleMs);
@@ -127,7 +125,7 @@ bool run()
     }
 
     session.play (settleMs);
-    print ("frozen, fitted curve, idle, glow", measure (session, counter), 1.0);
+    measure ("frozen, fitted curve, idle, glow", session, counter, 1.0);
 
     session.click ("play");
     auto theme = ui_core::ThemeSettings::get().values();
@@ -135,7 +133,12 @@ bool run()
     ui_core::ThemeSettings::get().set (theme);
     editor.refreshStyles();
     session.play (settleMs);
-    print ("streaming, transfer plot, glow off", measure (session, counter), std::nullopt);
+    measure ("streaming, transfer plot, glow off", session, counter, std::nullopt);
+
+    // What the simulated host costs without the window: its audio thread and event loop.
+    editor.removeFromDesktop();
+    editor.stopTimer();
+    measure ("reference: window closed, audio alone", session, counter, std::nullopt);
 
     editor.removeChildComponent (&counter);
     ui_core::GlowReport::instance().setOutput (std::cout);

@@ -26,8 +26,8 @@ public:
         advances the plot's glow as a vertical blank on screen would. */
     void run (int milliseconds);
 
-    /** Plays audio as it falls due while the message loop runs, for the given time, and paints nothing
-        itself: for a window on the desktop, which paints when it asks to. */
+    /** Runs as in a host for the given time: audio on a thread of its own, paced by the clock, while the
+        message loop sleeps until its next event; the window on the desktop paints when it asks to. */
     void play (int milliseconds);
 
     /** Runs the message loop until the condition holds (at most 20 s); false on timeout. */
@@ -45,7 +45,6 @@ public:
 
 private:
     void playBlock();
-    void advance (int milliseconds, bool paintFrames);
 
     PluginAudioProcessor processor;
     std::unique_ptr<BuiltinDevice> device;

@@ -30,13 +30,6 @@ namespace
         return image;
     }
 
-    /** The calling thread's image for rendering traces at half resolution; it grows and is never shrunk. */
-    juce::Image& scratchImage (int width, int height)
-    {
-        thread_local juce::Image scratch;
-        return grownToAtLeast (scratch, width, height);
-    }
-
     /** Strokes a path in component coordinates into a half-resolution image of the region. */
     void strokeAtHalfScale (juce::Image& image, juce::Rectangle<int> area, const juce::Path& path,
                             juce::Rectangle<float> region, juce::Colour colour, float width)
@@ -62,24 +55,45 @@ namespace
                            glowStrokeWidth (juce::jmax (layer.intensity, 0.01f), layer.thickness));
     }
 
-    /** Writes the newest trace into the phosphor: renders it into the scratch image, adds it, blurs. */
+    /** The trace at half resolution as the phosphor takes it in. Rendered again only when the path or its
+        stroke changed: a frame without new data adds the very same pixels. */
+    const juce::Image& renderedTrace (GlowLayer& layer, const juce::Path& path, int width, int height,
+                                      float strokeWidth)
+    {
+        auto& cache = layer.traceCache;
+
+        if (cache.image.isValid() && cache.image.getWidth() == width && cache.image.getHeight() == height &&
+            cache.region == layer.region && cache.colour == layer.colour && cache.width == strokeWidth &&
+            cache.path == path)
+            return cache.image;
+
+        if (! cache.image.isValid() || cache.image.getWidth() != width || cache.image.getHeight() != height)
+            cache.image = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+
+        const juce::Rectangle<int> area{width, height};
+        cache.image.clear (area);
+        strokeAtHalfScale (cache.image, area, path, layer.region, layer.colour, strokeWidth);
+        cache.path = path;
+        cache.region = layer.region;
+        cache.colour = layer.colour;
+        cache.width = strokeWidth;
+        return cache.image;
+    }
+
+    /** Writes the newest trace into the phosphor: renders it at half resolution, adds it, blurs. */
     void addTrace (GlowLayer& layer, const juce::Path& path, int width, int height, float strength,
                    GlowReport& report, double& clock)
     {
-        auto& scratch = scratchImage (width, height);
-        const juce::Rectangle<int> area{width, height};
-        scratch.clear (area);
-        strokeAtHalfScale (scratch, area, path, layer.region, layer.colour,
-                           glowStrokeWidth (strength, layer.thickness));
+        const auto& trace =
+            renderedTrace (layer, path, width, height, glowStrokeWidth (strength, layer.thickness));
 
         const auto rendered = now();
         report.add (GlowReport::traceRender, rendered - clock);
 
         {
             const juce::Image::BitmapData phosphor (layer.phosphor, juce::Image::BitmapData::readWrite);
-            const juce::Image::BitmapData trace (scratch, 0, 0, width, height,
-                                                 juce::Image::BitmapData::readOnly);
-            accumulatePixels (pixelsOf (phosphor, width, height), pixelsOf (trace, width, height),
+            const juce::Image::BitmapData traceBitmap (trace, juce::Image::BitmapData::readOnly);
+            accumulatePixels (pixelsOf (phosphor, width, height), pixelsOf (traceBitmap, width, height),
                               glowGain (strength));
         }
 
@@ -234,6 +248,7 @@ void GlowLayer::dropImage()
     region = {};
     lastFrame.clear();
     resting = false;
+    traceCache = {};
 }
 
 bool drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> plotBounds,

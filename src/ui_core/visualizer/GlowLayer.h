@@ -53,6 +53,16 @@ struct GlowLayer
     void dropImage();
 
     std::vector<uint8_t> lastFrame; // the phosphor's pixels after the previous frame, packed
+
+    /** The last trace rendered at half resolution and what it was rendered from. */
+    struct TraceCache
+    {
+        juce::Image image;
+        juce::Path path;
+        juce::Rectangle<float> region;
+        juce::Colour colour;
+        float width = 0.0f;
+    } traceCache;
 };
 
 /** How strongly a layer writes its trace into the phosphor: alphaFactor * intensity, kept within

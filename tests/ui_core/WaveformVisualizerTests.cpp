@@ -184,16 +184,20 @@ TEST_F (Visualizer, GlowAsksForFramesUntilItHasSettledAndThenRests)
     EXPECT_GE (framesUntilRest(), GlowLayer::framesAfterChange);
     EXPECT_TRUE (plot->getPrimaryGlow().resting && plot->getSecondaryGlow().resting);
 
-    // A frame that could not write the trace (degraded) leaves a fading glow, never a rest.
-    plot->getPaintBudget().restart (true);
+    // A degraded frame does not write the trace: the glow fades out, and the frames go on so the budget
+    // can recover and bring the full glow back; a budget that stays degraded gives up after a while.
     plot->setTimeTraces (sineTrace (500, 3), sineTrace (500, 3, 0.4f));
-    for (int i = 0; i < 3 * GlowLayer::framesAfterChange; ++i)
+    int frames = 0;
+    for (; frames < 1000 && plot->isPaintPending(); ++frames)
     {
+        plot->getPaintBudget().restart (true);
         consumePaintRequest();
         frame();
-        plot->getPaintBudget().restart (true);
-        EXPECT_TRUE (plot->isPaintPending());
     }
+    EXPECT_FALSE (plot->isPaintPending());
+    EXPECT_GT (frames, WaveformVisualizer::maxFramesWaitingForFullGlow);
+    EXPECT_LT (frames, WaveformVisualizer::maxFramesWaitingForFullGlow + 3 * GlowLayer::framesAfterChange);
+    EXPECT_FALSE (plot->getPrimaryGlow().resting) << "faded out, not at its full rest";
 
     // Without glow, frames follow the data only.
     setGlow (false);

@@ -247,6 +247,7 @@ void GlowLayer::dropImage()
     phosphor = {};
     region = {};
     lastFrame.clear();
+    unchanged = false;
     resting = false;
     traceCache = {};
 }
@@ -306,7 +307,8 @@ bool drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce
     report.frameCompleted();
 
     // Only a frame that wrote the trace can show the rest: one that skipped it leaves a fading glow.
-    layer.resting = unchangedSinceLastFrame (layer, hw, hh) && traceAllowed;
+    layer.unchanged = unchangedSinceLastFrame (layer, hw, hh);
+    layer.resting = layer.unchanged && traceAllowed;
 
     if (layer.framesRemaining > 0)
         --layer.framesRemaining;

@@ -38,8 +38,11 @@ struct GlowLayer
     juce::Rectangle<float> region; // the component area the phosphor covers
     int framesRemaining = 0;
 
-    /** Whether the last frame wrote the trace and left the phosphor exactly as it found it: the glow has
-        reached its rest, and further frames of the same path would draw the same picture. */
+    /** Whether the last frame left the phosphor exactly as it found it. */
+    bool unchanged = false;
+
+    /** Whether the last frame also wrote the trace: the glow has reached its rest, and further frames of
+        the same path would draw the same picture. */
     bool resting = false;
 
     /** Whether the plot must keep painting this layer for its glow to move on. */

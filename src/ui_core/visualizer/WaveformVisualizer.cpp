@@ -117,6 +117,7 @@ void WaveformVisualizer::invalidateCaches()
 
 void WaveformVisualizer::restartGlowCountdown()
 {
+    framesWaitingForFullGlow = 0;
     primaryGlow.framesRemaining = GlowLayer::framesAfterChange;
     secondaryGlow.framesRemaining = GlowLayer::framesAfterChange;
 }
@@ -146,7 +147,11 @@ void WaveformVisualizer::paint (juce::Graphics& g)
                            {overlayFreeArea (style, bounds), {}});
 
     // Only the layers drawn in this frame count: a layer the current mode does not draw never settles.
-    if (glowMoves)
+    const auto fadedOut = primaryGlow.unchanged && (! timeMode || secondaryGlow.unchanged);
+    framesWaitingForFullGlow =
+        glowMoves && fadedOut && budget.isDegraded() ? framesWaitingForFullGlow + 1 : 0;
+
+    if (glowMoves && framesWaitingForFullGlow <= maxFramesWaitingForFullGlow)
         requestPaint();
 
     budget.frameFinished (now() - start);

@@ -39,6 +39,10 @@ public:
     static constexpr double gridSpacing = 0.1; // between grid lines, in plot widths
     static constexpr double minRepaintIntervalMs = 16.0;
 
+    /** How long a degraded glow that has faded out keeps painting for the full glow to come back: twice
+        the fast frames a recovery takes. Under a lasting load it then rests until something changes. */
+    static constexpr int maxFramesWaitingForFullGlow = 2 * PaintBudget::fastFramesToRecover;
+
     WaveformVisualizer();
     ~WaveformVisualizer() override;
 
@@ -129,6 +133,9 @@ private:
     GlowLayer primaryGlow, secondaryGlow;
     CachedLayer backgroundCache, overlayCache;
     PaintBudget budget;
+
+    // Frames in a row in which a degraded glow had faded out and only waited for the budget to recover.
+    int framesWaitingForFullGlow = 0;
 
     bool paintPending = false;
     double lastRepaintMs = 0.0;

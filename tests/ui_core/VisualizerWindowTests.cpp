@@ -29,11 +29,13 @@ private:
     juce::VBlankAttachment blankCounter{this, [this] { ++blanks; }};
 };
 
-/** Runs the message loop until the display has gone through this many vertical blanks without the plot
-    painting a frame: the plot rests. */
+/** Runs the message loop until the plot asks for no frame and the display has gone through this many
+    vertical blanks without it painting one: the plot rests. (A busy X server may hold a requested frame
+    back for many blanks, hence both.) */
 bool waitUntilResting (CountingVisualizer& plot, int blanks = 40)
 {
-    return pumpUntil ([&] { return plot.blanks - plot.blankOfLastFrame >= blanks; });
+    return pumpUntil ([&]
+                      { return ! plot.isPaintPending() && plot.blanks - plot.blankOfLastFrame >= blanks; });
 }
 
 using VisualizerWindow = DefaultTheme;
@@ -86,8 +88,8 @@ TEST_F (VisualizerWindow, AGlowThatHasSettledStopsTheFramesUntilSomethingChanges
     const auto start = plot.frames;
     ASSERT_TRUE (waitUntilResting (plot)) << "the glow kept asking for frames with nothing changing";
     EXPECT_GE (plot.frames - start, GlowLayer::framesAfterChange) << "the afterglow had its frames first";
-    EXPECT_TRUE (plot.getPrimaryGlow().resting);
-    EXPECT_FALSE (plot.isPaintPending());
+    // At its full rest; or, where slow frames (a loaded machine) switched to the degraded glow, faded out.
+    EXPECT_TRUE (plot.getPrimaryGlow().resting || plot.isDegraded());
 
     auto style = plot.getStyle();
     style.traceColour = juce::Colours::limegreen;

@@ -86,7 +86,7 @@ std::map<std::string, std::string>& pipelineReports()
 /** Full paints of one scene: every iteration is one frame, as the window's repaint would draw it. The
     counters give the median and 90th percentile frame in CPU time, and show that the background and
     overlays were rendered once and then drawn from their caches. */
-void fullPaint (benchmark::State& state, std::string name, Scene scene, bool glow)
+void fullPaint (benchmark::State& state, std::string name, Scene scene, bool glow, bool newDataEveryFrame)
 {
     ui_core::PaintBudget::setSharedDefault (false);
     std::ostringstream reportText;
@@ -112,8 +112,34 @@ void fullPaint (benchmark::State& state, std::string name, Scene scene, bool glo
     juce::Image target (juce::Image::ARGB, plotWidth, plotHeight, true, juce::SoftwareImageType());
     std::vector<double> frameMs;
 
+    // Two data sets in turn, so that every frame has new data to render (outside the timing).
+    auto otherPoints = livePoints();
+    auto otherTraces = scopeTraces (8192);
+    for (auto& p : otherPoints)
+        p.y *= 0.9;
+    for (auto& y : otherTraces.y)
+        y *= 0.9f;
+
     for (auto _ : state)
     {
+        if (newDataEveryFrame)
+        {
+            state.PauseTiming();
+            if (scene == Scene::scope8k)
+            {
+                auto traces = otherTraces;
+                otherTraces = {plot.getTimeX(), plot.getTimeY()};
+                plot.setTimeTraces (std::move (traces.x), std::move (traces.y));
+            }
+            else
+            {
+                auto points = otherPoints;
+                otherPoints = plot.getPoints();
+                plot.setPoints (std::move (points));
+            }
+            state.ResumeTiming();
+        }
+
         // Every frame runs the whole pipeline: on a busy machine slow wall-clock frames would otherwise
         // switch it to its cheaper degraded mode.
         plot.getPaintBudget().restart (false);
@@ -359,20 +385,25 @@ void registerBenchmarks()
         const char* name;
         Scene scene;
         bool glow;
+        bool newDataEveryFrame = false; // otherwise the data of the first frame stay, as when frozen
     };
 
     const FullPaint paints[] = {
         {"paint/transfer_live_glow", Scene::transferLive, true},
+        {"paint/transfer_live_glow/new_points_every_frame", Scene::transferLive, true, true},
         {"paint/transfer_scatter_glow", Scene::transferScatter, true},
+        {"paint/transfer_scatter_glow/new_points_every_frame", Scene::transferScatter, true, true},
         {"paint/transfer_frozen_glow", Scene::transferFrozen, true},
         {"paint/scope_8k_glow", Scene::scope8k, true},
+        {"paint/scope_8k_glow/new_traces_every_frame", Scene::scope8k, true, true},
         {"paint/transfer_live_no_glow", Scene::transferLive, false},
         {"paint/background_and_overlays_only", Scene::empty, false},
         {"paint/scope_8k_no_glow", Scene::scope8k, false},
     };
 
     for (const auto& p : paints)
-        benchmark::RegisterBenchmark (p.name, fullPaint, std::string (p.name), p.scene, p.glow)
+        benchmark::RegisterBenchmark (p.name, fullPaint, std::string (p.name), p.scene, p.glow,
+                                      p.newDataEveryFrame)
             ->Unit (benchmark::kMillisecond)
             ->MinTime (2.0);
 

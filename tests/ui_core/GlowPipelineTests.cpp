@@ -221,6 +221,68 @@ TEST (GlowLayer, IntensityAndTraceAlphaSetGainAndWidth)
     }
 }
 
+TEST (GlowLayer, EachFrameTakesInTheTraceItIsGiven)
+{
+    // A frame without new data reuses the trace rendered before; any change of what is drawn must not.
+    const juce::Rectangle<float> plot{20.0f, 20.0f, 160.0f, 110.0f};
+    const auto lineAt = [] (float y)
+    {
+        juce::Path path;
+        path.startNewSubPath (40.0f, y);
+        path.lineTo (160.0f, y);
+        return path;
+    };
+
+    struct Case
+    {
+        const char* change;
+        juce::Path next;
+        juce::Colour nextColour;
+        juce::Point<int> phosphorPixel; // where the new trace lies, in phosphor pixels
+        int channel;                    // 0 blue, 1 green, 2 red
+    };
+
+    // The region reaches 50 px beyond the plot, so component (x, y) is phosphor ((x + 30) / 2, (y + 30) / 2).
+    const Case cases[] = {
+        {"a new path", lineAt (120.0f), juce::Colours::red, {65, 75}, 2},
+        {"a new colour", lineAt (30.0f), juce::Colours::blue, {65, 30}, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        VisualizerStyle style;
+        style.traceThickness = 2.0f;
+        style.glowSpread = 24.0f;
+        style.glowSpreadScale = 1.0f;
+        style.glowIntensity = 0.716f;
+        style.traceColour = juce::Colours::red;
+        GlowLayer layer;
+        juce::Image target (juce::Image::ARGB, 200, 150, true, juce::SoftwareImageType());
+        juce::Graphics g (target);
+
+        const auto drawFrame = [&] (const juce::Path& path)
+        {
+            layer.refresh (style, GlowLayer::Trace::primary);
+            drawGlow (layer, g, path, plot, false, juce::Time::getMillisecondCounterHiRes() + 1.0e6);
+        };
+
+        for (int i = 0; i < 3; ++i)
+            drawFrame (lineAt (30.0f));
+
+        const auto channelAt = [&]
+        {
+            const juce::Image::BitmapData pixels (layer.phosphor, juce::Image::BitmapData::readOnly);
+            return pixels.getPixelPointer (c.phosphorPixel.x, c.phosphorPixel.y)[c.channel];
+        };
+        ASSERT_EQ (channelAt(), 0) << "nothing there before the change";
+
+        style.traceColour = c.nextColour;
+        drawFrame (c.next);
+        EXPECT_GT (channelAt(), 0) << "the frame took in the changed trace";
+    }
+}
+
 TEST (GlowLayer, RefreshRestartsTheCountdownOnlyForNewWidthsOrSpread)
 {
     VisualizerStyle style;

@@ -15,6 +15,15 @@ using namespace visualizer_test;
 
 namespace
 {
+int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
+
 /** A visualizer with the editor's style (glow on or off) at a small size, and the shared degraded default
     restored around each test. */
 class Visualizer : public DefaultTheme
@@ -147,30 +156,48 @@ TEST_F (Visualizer, RepaintsAreCoalescedToOnePer16Milliseconds)
     EXPECT_FALSE (plot->isPaintPending());
 }
 
-TEST_F (Visualizer, GlowKeepsAskingForFramesWhileItsCountdownRuns)
+TEST_F (Visualizer, GlowAsksForFramesUntilItHasSettledAndThenRests)
 {
-    // In the transfer plot only the primary layer counts down, so the secondary one keeps the frames
-    // coming; the time scope consumes both.
-    plot->setPoints (diagonal());
-    for (int i = 0; i < 40; ++i)
+    // Frames until the data of the last change have faded into the glow's rest: at least the countdown,
+    // then the first frame that leaves the phosphor as it was. The time scope has two layers to settle.
+    const auto framesUntilRest = [this]
     {
-        consumePaintRequest();
-        frame();
-        EXPECT_TRUE (plot->isPaintPending());
-    }
+        for (int frames = 1; frames <= 500; ++frames)
+        {
+            consumePaintRequest();
+            frame();
+            if (! plot->isPaintPending())
+                return frames;
+        }
+        return -1;
+    };
+
+    plot->setPoints (diagonal());
+    EXPECT_GE (framesUntilRest(), GlowLayer::framesAfterChange);
     EXPECT_EQ (plot->getPrimaryGlow().framesRemaining, 0);
-    EXPECT_EQ (plot->getSecondaryGlow().framesRemaining, GlowLayer::framesAfterChange);
+    EXPECT_TRUE (plot->getPrimaryGlow().resting);
+    const auto atRest = frame();
+    EXPECT_EQ (countDifferentPixels (frame(), atRest), 0) << "further frames would show the same picture";
+    EXPECT_FALSE (plot->isPaintPending());
 
     plot->setTimeTraces (sineTrace (500, 2), sineTrace (500, 2, 0.4f));
-    for (int i = 0; i < GlowLayer::framesAfterChange; ++i)
+    EXPECT_GE (framesUntilRest(), GlowLayer::framesAfterChange);
+    EXPECT_TRUE (plot->getPrimaryGlow().resting && plot->getSecondaryGlow().resting);
+
+    // A degraded frame does not write the trace: the glow fades out, and the frames go on so the budget
+    // can recover and bring the full glow back; a budget that stays degraded gives up after a while.
+    plot->setTimeTraces (sineTrace (500, 3), sineTrace (500, 3, 0.4f));
+    int frames = 0;
+    for (; frames < 1000 && plot->isPaintPending(); ++frames)
     {
+        plot->getPaintBudget().restart (true);
         consumePaintRequest();
         frame();
     }
-    EXPECT_EQ (plot->getSecondaryGlow().framesRemaining, 0);
-    consumePaintRequest();
-    frame();
-    EXPECT_FALSE (plot->isPaintPending()) << "the glow has faded: no more frames";
+    EXPECT_FALSE (plot->isPaintPending());
+    EXPECT_GT (frames, WaveformVisualizer::maxFramesWaitingForFullGlow);
+    EXPECT_LT (frames, WaveformVisualizer::maxFramesWaitingForFullGlow + 3 * GlowLayer::framesAfterChange);
+    EXPECT_FALSE (plot->getPrimaryGlow().resting) << "faded out, not at its full rest";
 
     // Without glow, frames follow the data only.
     setGlow (false);

@@ -2,6 +2,16 @@
 
 #include "TestSignal.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace juce
+{
+// What JUCE's own dispatch loop calls: dispatches the next event, sleeping until one arrives.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -83,6 +93,35 @@ void LiveSession::run (int milliseconds)
         juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) frameMs);
         paintFrame();
     }
+}
+
+void LiveSession::play (int milliseconds)
+{
+    std::atomic<bool> playing{true};
+    std::thread audio (
+        [this, &playing]
+        {
+            const auto blockDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+                std::chrono::duration<double> (blockSize / sampleRate));
+            auto due = std::chrono::steady_clock::now();
+
+            while (playing.load())
+            {
+                playBlock();
+                due += blockDuration;
+                std::this_thread::sleep_until (due);
+            }
+        });
+
+    // Unlike runDispatchLoopUntil, which polls every millisecond, this waits in the system's poll as a
+    // host's event loop does; the window's vertical-blank timer brings an event at least every 10 ms.
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+
+    playing.store (false);
+    audio.join();
 }
 
 bool LiveSession::runUntil (const std::function<bool()>& condition)

@@ -26,6 +26,10 @@ public:
         advances the plot's glow as a vertical blank on screen would. */
     void run (int milliseconds);
 
+    /** Runs as in a host for the given time: audio on a thread of its own, paced by the clock, while the
+        message loop sleeps until its next event; the window on the desktop paints when it asks to. */
+    void play (int milliseconds);
+
     /** Runs the message loop until the condition holds (at most 20 s); false on timeout. */
     bool runUntil (const std::function<bool()>& condition);
 

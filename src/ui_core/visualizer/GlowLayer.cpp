@@ -4,6 +4,8 @@
 #include "ui_core/visualizer/GlowReport.h"
 #include "ui_core/visualizer/TracePaths.h"
 
+#include <cstring>
+
 namespace ui_core
 {
 namespace
@@ -26,13 +28,6 @@ namespace
                                  juce::jmax (height, image.getHeight()), false, juce::SoftwareImageType());
 
         return image;
-    }
-
-    /** The calling thread's image for rendering traces at half resolution; it grows and is never shrunk. */
-    juce::Image& scratchImage (int width, int height)
-    {
-        thread_local juce::Image scratch;
-        return grownToAtLeast (scratch, width, height);
     }
 
     /** Strokes a path in component coordinates into a half-resolution image of the region. */
@@ -60,24 +55,45 @@ namespace
                            glowStrokeWidth (juce::jmax (layer.intensity, 0.01f), layer.thickness));
     }
 
-    /** Writes the newest trace into the phosphor: renders it into the scratch image, adds it, blurs. */
+    /** The trace at half resolution as the phosphor takes it in. Rendered again only when the path or its
+        stroke changed: a frame without new data adds the very same pixels. */
+    const juce::Image& renderedTrace (GlowLayer& layer, const juce::Path& path, int width, int height,
+                                      float strokeWidth)
+    {
+        auto& cache = layer.traceCache;
+
+        if (cache.image.isValid() && cache.image.getWidth() == width && cache.image.getHeight() == height &&
+            cache.region == layer.region && cache.colour == layer.colour && cache.width == strokeWidth &&
+            cache.path == path)
+            return cache.image;
+
+        if (! cache.image.isValid() || cache.image.getWidth() != width || cache.image.getHeight() != height)
+            cache.image = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+
+        const juce::Rectangle<int> area{width, height};
+        cache.image.clear (area);
+        strokeAtHalfScale (cache.image, area, path, layer.region, layer.colour, strokeWidth);
+        cache.path = path;
+        cache.region = layer.region;
+        cache.colour = layer.colour;
+        cache.width = strokeWidth;
+        return cache.image;
+    }
+
+    /** Writes the newest trace into the phosphor: renders it at half resolution, adds it, blurs. */
     void addTrace (GlowLayer& layer, const juce::Path& path, int width, int height, float strength,
                    GlowReport& report, double& clock)
     {
-        auto& scratch = scratchImage (width, height);
-        const juce::Rectangle<int> area{width, height};
-        scratch.clear (area);
-        strokeAtHalfScale (scratch, area, path, layer.region, layer.colour,
-                           glowStrokeWidth (strength, layer.thickness));
+        const auto& trace =
+            renderedTrace (layer, path, width, height, glowStrokeWidth (strength, layer.thickness));
 
         const auto rendered = now();
         report.add (GlowReport::traceRender, rendered - clock);
 
         {
             const juce::Image::BitmapData phosphor (layer.phosphor, juce::Image::BitmapData::readWrite);
-            const juce::Image::BitmapData trace (scratch, 0, 0, width, height,
-                                                 juce::Image::BitmapData::readOnly);
-            accumulatePixels (pixelsOf (phosphor, width, height), pixelsOf (trace, width, height),
+            const juce::Image::BitmapData traceBitmap (trace, juce::Image::BitmapData::readOnly);
+            accumulatePixels (pixelsOf (phosphor, width, height), pixelsOf (traceBitmap, width, height),
                               glowGain (strength));
         }
 
@@ -87,6 +103,31 @@ namespace
         const juce::Image::BitmapData phosphor (layer.phosphor, juce::Image::BitmapData::readWrite);
         blurPixels (pixelsOf (phosphor, width, height), BlurBuffers::forThisThread());
         clock = accumulated;
+    }
+
+    /** Compares the phosphor with its pixels after the previous frame and keeps the new ones; true if
+        nothing changed. */
+    bool unchangedSinceLastFrame (GlowLayer& layer, int width, int height)
+    {
+        const auto rowBytes = (size_t) width * 4;
+        const auto size = rowBytes * (size_t) height;
+        const juce::Image::BitmapData phosphor (layer.phosphor, juce::Image::BitmapData::readOnly);
+        auto unchanged = layer.lastFrame.size() == size;
+        layer.lastFrame.resize (size);
+
+        for (int y = 0; y < height; ++y)
+        {
+            const auto* row = phosphor.getLinePointer (y);
+            auto* last = layer.lastFrame.data() + rowBytes * (size_t) y;
+
+            if (unchanged && std::memcmp (row, last, rowBytes) == 0)
+                continue;
+
+            unchanged = false;
+            std::memcpy (last, row, rowBytes);
+        }
+
+        return unchanged;
     }
 
     /** The calling thread's image for the phosphor stretched to display pixels; it grows and is never
@@ -205,13 +246,17 @@ void GlowLayer::dropImage()
 {
     phosphor = {};
     region = {};
+    lastFrame.clear();
+    unchanged = false;
+    resting = false;
+    traceCache = {};
 }
 
-void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> plotBounds,
+bool drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> plotBounds,
                bool degraded, double deadlineMs)
 {
     if (path.isEmpty())
-        return;
+        return false;
 
     const juce::Graphics::ScopedSaveState saved (g);
     const auto traceAllowed = ! degraded && now() < deadlineMs;
@@ -223,7 +268,7 @@ void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce
                                         juce::jmax (plotBounds.getHeight() + 2.0f * margin, 0.0f)};
 
     if (! std::isfinite (margin) || ! region.isFinite() || region.isEmpty())
-        return;
+        return false;
 
     const auto halfWidth = juce::jmax (1.0f, std::ceil (region.getWidth() / 2.0f));
     const auto halfHeight = juce::jmax (1.0f, std::ceil (region.getHeight() / 2.0f));
@@ -231,7 +276,7 @@ void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce
     if (halfWidth > (float) GlowLayer::maxPhosphorSide || halfHeight > (float) GlowLayer::maxPhosphorSide)
     {
         layer.dropImage();
-        return;
+        return false;
     }
 
     const auto hw = (int) halfWidth, hh = (int) halfHeight;
@@ -261,7 +306,13 @@ void drawGlow (GlowLayer& layer, juce::Graphics& g, const juce::Path& path, juce
     report.add (GlowReport::composite, now() - blurred);
     report.frameCompleted();
 
+    // Only a frame that wrote the trace can show the rest: one that skipped it leaves a fading glow.
+    layer.unchanged = unchangedSinceLastFrame (layer, hw, hh);
+    layer.resting = layer.unchanged && traceAllowed;
+
     if (layer.framesRemaining > 0)
         --layer.framesRemaining;
+
+    return layer.isSettling();
 }
 } // namespace ui_core

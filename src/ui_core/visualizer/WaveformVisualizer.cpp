@@ -117,6 +117,7 @@ void WaveformVisualizer::invalidateCaches()
 
 void WaveformVisualizer::restartGlowCountdown()
 {
+    framesWaitingForFullGlow = 0;
     primaryGlow.framesRemaining = GlowLayer::framesAfterChange;
     secondaryGlow.framesRemaining = GlowLayer::framesAfterChange;
 }
@@ -132,10 +133,12 @@ void WaveformVisualizer::paint (juce::Graphics& g)
                           { drawPlotBackground (layer, style, bounds, gridSpacing, gridAlphaScale); },
                           {{}, opaqueBackgroundArea (style, bounds)});
 
+    auto glowMoves = false;
+
     if (timeMode)
-        paintTimeScope (g, deadline);
+        glowMoves = paintTimeScope (g, deadline);
     else if (pointsMode)
-        paintTransferPlot (g, deadline);
+        glowMoves = paintTransferPlot (g, deadline);
 
     if (hasPlotOverlays (style))
         overlayCache.draw (g, width, height,
@@ -143,38 +146,45 @@ void WaveformVisualizer::paint (juce::Graphics& g)
                            { drawPlotOverlays (layer, style, bounds, getLocalBounds().toFloat()); },
                            {overlayFreeArea (style, bounds), {}});
 
-    if (style.glowEnabled && (primaryGlow.framesRemaining > 0 || secondaryGlow.framesRemaining > 0))
+    // Only the layers drawn in this frame count: a layer the current mode does not draw never settles.
+    const auto fadedOut = primaryGlow.unchanged && (! timeMode || secondaryGlow.unchanged);
+    framesWaitingForFullGlow =
+        glowMoves && fadedOut && budget.isDegraded() ? framesWaitingForFullGlow + 1 : 0;
+
+    if (glowMoves && framesWaitingForFullGlow <= maxFramesWaitingForFullGlow)
         requestPaint();
 
     budget.frameFinished (now() - start);
 }
 
-void WaveformVisualizer::paintTransferPlot (juce::Graphics& g, double deadline)
+bool WaveformVisualizer::paintTransferPlot (juce::Graphics& g, double deadline)
 {
     buildTransferPath (tracePath, points, bounds.plot, scatter);
-    drawTrace (g, tracePath, primaryGlow, GlowLayer::Trace::primary, deadline);
+    return drawTrace (g, tracePath, primaryGlow, GlowLayer::Trace::primary, deadline);
 }
 
-void WaveformVisualizer::paintTimeScope (juce::Graphics& g, double deadline)
+bool WaveformVisualizer::paintTimeScope (juce::Graphics& g, double deadline)
 {
     tracePath.clear();
     secondaryPath.clear();
 
     if (timeX.size() < 2 || timeX.size() != timeY.size())
-        return;
+        return false;
 
     // Y first, so the device's input X lies on top of its output.
     buildScopePath (secondaryPath, timeY, bounds.plot);
     buildScopePath (tracePath, timeX, bounds.plot);
-    drawTrace (g, secondaryPath, secondaryGlow, GlowLayer::Trace::secondary, deadline);
-    drawTrace (g, tracePath, primaryGlow, GlowLayer::Trace::primary, deadline);
+    const auto secondaryMoves =
+        drawTrace (g, secondaryPath, secondaryGlow, GlowLayer::Trace::secondary, deadline);
+    const auto primaryMoves = drawTrace (g, tracePath, primaryGlow, GlowLayer::Trace::primary, deadline);
+    return secondaryMoves || primaryMoves;
 }
 
-void WaveformVisualizer::drawTrace (juce::Graphics& g, const juce::Path& path, GlowLayer& layer,
+bool WaveformVisualizer::drawTrace (juce::Graphics& g, const juce::Path& path, GlowLayer& layer,
                                     GlowLayer::Trace trace, double deadline)
 {
     if (path.isEmpty())
-        return;
+        return false;
 
     const auto primary = trace == GlowLayer::Trace::primary;
 
@@ -184,15 +194,16 @@ void WaveformVisualizer::drawTrace (juce::Graphics& g, const juce::Path& path, G
                      primary ? style.traceColour
                              : withAlphaRounded (style.secondaryColour, style.secondaryAlpha),
                      primary ? style.traceThickness : style.secondaryThickness);
-        return;
+        return false;
     }
 
     layer.refresh (style, trace);
-    drawGlow (layer, g, path, bounds.plot, budget.isDegraded(), deadline);
+    const auto moves = drawGlow (layer, g, path, bounds.plot, budget.isDegraded(), deadline);
     strokeTrace (g, path,
                  primary ? style.coreColour
                          : withAlphaRounded (style.secondaryCoreColour, style.secondaryAlpha),
                  primary ? style.coreThickness : style.secondaryThickness);
+    return moves;
 }
 
 void WaveformVisualizer::resized()

@@ -29,14 +29,19 @@ namespace gridStrength
 
     Background, grid and edge overlays are drawn once into images at the display's pixel scale and
     reused. Data arrive as copies from the owner's timer; repaints are coalesced on the display's
-    vertical blank to at most one per 16 ms, and the glow keeps repainting for a few frames after a
-    change so its afterglow can fade. Mouse input is only passed on to onMouseEvent. Message thread only.
+    vertical blank to at most one per 16 ms, and the glow keeps repainting after a change until its
+    afterglow has settled (at least a few frames), then the plot rests until something changes again.
+    Mouse input is only passed on to onMouseEvent. Message thread only.
 */
 class WaveformVisualizer : public juce::Component
 {
 public:
     static constexpr double gridSpacing = 0.1; // between grid lines, in plot widths
     static constexpr double minRepaintIntervalMs = 16.0;
+
+    /** How long a degraded glow that has faded out keeps painting for the full glow to come back: twice
+        the fast frames a recovery takes. Under a lasting load it then rests until something changes. */
+    static constexpr int maxFramesWaitingForFullGlow = 2 * PaintBudget::fastFramesToRecover;
 
     WaveformVisualizer();
     ~WaveformVisualizer() override;
@@ -107,9 +112,10 @@ private:
     void restartGlowCountdown();
     void forwardMouse (const juce::MouseEvent& e, const char* handlerName);
 
-    void paintTransferPlot (juce::Graphics& g, double deadline);
-    void paintTimeScope (juce::Graphics& g, double deadline);
-    void drawTrace (juce::Graphics& g, const juce::Path& path, GlowLayer& layer, GlowLayer::Trace trace,
+    // Each returns whether its glow still moves and needs another frame.
+    bool paintTransferPlot (juce::Graphics& g, double deadline);
+    bool paintTimeScope (juce::Graphics& g, double deadline);
+    bool drawTrace (juce::Graphics& g, const juce::Path& path, GlowLayer& layer, GlowLayer::Trace trace,
                     double deadline);
 
     VisualizerStyle style;
@@ -127,6 +133,9 @@ private:
     GlowLayer primaryGlow, secondaryGlow;
     CachedLayer backgroundCache, overlayCache;
     PaintBudget budget;
+
+    // Frames in a row in which a degraded glow had faded out and only waited for the budget to recover.
+    int framesWaitingForFullGlow = 0;
 
     bool paintPending = false;
     double lastRepaintMs = 0.0;

@@ -28,9 +28,11 @@ void clickButton (EditorHarness& harness, const char* id)
 
 bool freezeByClick (EditorHarness& harness)
 {
+    const auto fitsBefore = harness.fits.finished.load();
     clickButton (harness, "freeze");
     return EditorHarness::waitFor (
-        [&harness] { return harness.fits.finished == 1 && ! harness.processor.isRefitBusy(); });
+        [&harness, fitsBefore]
+        { return harness.fits.finished > fitsBefore && ! harness.processor.isRefitBusy(); });
 }
 
 class EditorScreen : public WindowWithoutSettings
@@ -47,14 +49,20 @@ TEST_F (EditorScreen, FreezeAndPlaySwapTheDisplaysEnabledLook)
     EXPECT_TRUE (showsEnabledLook (harness, "scaleDisplay", true));
     EXPECT_TRUE (showsEnabledLook (harness, "smoothingDisplay", false));
 
-    ASSERT_TRUE (freezeByClick (harness));
-    EXPECT_TRUE (showsEnabledLook (harness, "scaleDisplay", false)) << "the gains act only on live data";
-    EXPECT_TRUE (showsEnabledLook (harness, "smoothingDisplay", true)) << "smoothing acts on the fit";
+    // The server's first exposure of a new window can arrive late and repaint it all once; the second round
+    // shows what the window repaints by itself.
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round + 1));
+        ASSERT_TRUE (freezeByClick (harness));
+        EXPECT_TRUE (showsEnabledLook (harness, "scaleDisplay", false)) << "the gains act only on live data";
+        EXPECT_TRUE (showsEnabledLook (harness, "smoothingDisplay", true)) << "smoothing acts on the fit";
 
-    clickButton (harness, "play");
-    ASSERT_FALSE (harness.editor->isFrozen());
-    EXPECT_TRUE (showsEnabledLook (harness, "scaleDisplay", true));
-    EXPECT_TRUE (showsEnabledLook (harness, "smoothingDisplay", false));
+        clickButton (harness, "play");
+        ASSERT_FALSE (harness.editor->isFrozen());
+        EXPECT_TRUE (showsEnabledLook (harness, "scaleDisplay", true));
+        EXPECT_TRUE (showsEnabledLook (harness, "smoothingDisplay", false));
+    }
 }
 
 TEST_F (EditorScreen, HoveringADisplayShowsItsPanelAndLeavingRemovesIt)

@@ -9,7 +9,7 @@ namespace editor_screen
 {
 namespace
 {
-    /** The lower half of a value display, where its value is drawn in the display's value colour. */
+    /** The lower half of a value display or a combo box, where its value is drawn in its value colour. */
     juce::Rectangle<int> valueRow (const juce::Component& display)
     {
         return display.getLocalBounds().withTrimmedTop (display.getHeight() / 2 + 2);
@@ -18,14 +18,16 @@ namespace
     constexpr int panelHeight = 100;
 } // namespace
 
-bool showsEnabledLook (editor_test::EditorHarness& harness, const char* displayID, bool enabled)
+bool showsEnabledLook (editor_test::EditorHarness& harness, const char* partID, bool enabled)
 {
-    auto& display = harness.part<ui_core::ValueDisplay> (displayID);
+    auto& part = harness.part (partID);
     const auto paper = harness.part<ui_panels::HorizontalStrip> ("barStrip").getStyle().fillColour;
-    const auto ink = display.getStyle().valueColour;
+    auto* box = dynamic_cast<ui_core::InlineComboBox*> (&part);
+    const auto ink = box != nullptr ? box->getStyle().valueColour
+                                    : harness.part<ui_core::ValueDisplay> (partID).getStyle().valueColour;
 
     return screen_pixels::waitUntilShown (
-        display, valueRow (display),
+        part, valueRow (part),
         [&] (const juce::Image& image)
         {
             const auto strength = screen_looks::strongestInk (image, paper, ink);

@@ -7,8 +7,8 @@
     does not after screen_pixels::waitUntilShown's time limit, which only a broken program reaches. */
 namespace editor_screen
 {
-/** The value display's value drawn at full strength (enabled) or at about 40 % (disabled). */
-bool showsEnabledLook (editor_test::EditorHarness& harness, const char* displayID, bool enabled);
+/** The value of a value display or combo box drawn at full strength (enabled) or at about 40 % (disabled). */
+bool showsEnabledLook (editor_test::EditorHarness& harness, const char* partID, bool enabled);
 
 /** The display's control panel over most of its place above the display, or none of it. */
 bool showsPanel (editor_test::EditorHarness& harness, const char* displayID, bool shown);

@@ -1,6 +1,7 @@
 #include "EditorScreenChecks.h"
 #include "WindowWithoutSettings.h"
 
+#include "processor/Parameters.h"
 #include "ui_core/tokens/DesignTokens.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,22 @@ TEST_F (EditorScreen, FreezeAndPlaySwapTheDisplaysEnabledLook)
         ASSERT_FALSE (harness.editor->isFrozen());
         EXPECT_TRUE (showsEnabledLook (harness, "scaleDisplay", true));
         EXPECT_TRUE (showsEnabledLook (harness, "smoothingDisplay", false));
+    }
+}
+
+TEST_F (EditorScreen, TimeModeParameterEnablesTheTimeWindowBoxOnScreen)
+{
+    EditorHarness harness;
+    pointAtPlot (harness);
+    EXPECT_TRUE (showsEnabledLook (harness, "timeWindowBox", false));
+
+    for (int round = 0; round < 2; ++round) // see FreezeAndPlaySwapTheDisplaysEnabledLook
+    {
+        SCOPED_TRACE ("round " + juce::String (round + 1));
+        harness.setParameter (params::visualizationMode, 1.0f); // as a host's automation would
+        EXPECT_TRUE (showsEnabledLook (harness, "timeWindowBox", true));
+        harness.setParameter (params::visualizationMode, 0.0f);
+        EXPECT_TRUE (showsEnabledLook (harness, "timeWindowBox", false));
     }
 }
 

@@ -124,8 +124,9 @@ TEST_F (EditorJourney, HoverFreezeScatterAndCustomizeColoursThroughTheServersInp
     pumpUntil ([submenuOpenedAt] { return juce::Time::getMillisecondCounter() - submenuOpenedAt > 400; });
     const auto segmentsLit = tracePixels (screen_pixels::grab (plot), plotStyle);
     x_input::clickButton (1);
+    // The menu reports its choice after it has closed, in a message of its own.
     ASSERT_TRUE (pumpUntil ([] { return openMenuWindows() == 0; }));
-    EXPECT_EQ (editor.getDisplayModeChoice(), PluginProcessorEditor::scatter);
+    EXPECT_TRUE (pumpUntil ([&] { return editor.getDisplayModeChoice() == PluginProcessorEditor::scatter; }));
     EXPECT_TRUE (showsFill (editor, menuArea, menuFill, 3, false)) << "the menu has left the screen";
     EXPECT_TRUE (showsFill (editor, submenuArea, menuFill, 3, false)) << "the submenu has left the screen";
     EXPECT_TRUE (screen_pixels::waitUntilShown (

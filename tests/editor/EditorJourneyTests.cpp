@@ -19,14 +19,20 @@ using namespace editor_screen;
 
 namespace
 {
+int openMenuWindows()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+}
+
+/** The newest open menu window (a submenu, when one is open) and the first one opened. */
 juce::Component* topMenuWindow()
 {
     return juce::ModalComponentManager::getInstance()->getModalComponent (0);
 }
 
-int openMenuWindows()
+juce::Component* firstMenuWindow()
 {
-    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+    return juce::ModalComponentManager::getInstance()->getModalComponent (openMenuWindows() - 1);
 }
 
 /** The item of an open popup menu window with this text. */
@@ -98,8 +104,9 @@ TEST_F (EditorJourney, HoverFreezeScatterAndCustomizeColoursThroughTheServersInp
 
     // Right-click on the plot, "Display Mode", "Scatter".
     x_input::click (plot, plot.getLocalBounds().getCentre() + juce::Point<int> (-150, -80), 3);
-    ASSERT_TRUE (pumpUntil ([] { return openMenuWindows() == 1; }));
-    auto* menu = topMenuWindow();
+    // The menu opens with the pointer on its first item, whose submenu may open too before this looks.
+    ASSERT_TRUE (pumpUntil ([] { return openMenuWindows() >= 1; }));
+    auto* menu = firstMenuWindow();
     EXPECT_TRUE (showsFill (*menu, menu->getLocalBounds(), menuFill, 3, true)) << "the menu shows";
 
     auto* displayMode = menuItem (*menu, "Display Mode");

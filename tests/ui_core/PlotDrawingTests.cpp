@@ -7,6 +7,7 @@
 #include "ui_core/visualizer/PlotBackground.h"
 #include "ui_core/visualizer/PlotOverlays.h"
 #include "ui_core/visualizer/PlotData.h"
+#include "ui_core/visualizer/PlotGeometry.h"
 #include "ui_core/visualizer/TracePaths.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,23 @@ TEST (PlotBounds, TransferPointsMapWithPlusOneAtTheTop)
 }
 
 using EditorStyle = DefaultTheme;
+
+TEST (PlotGeometry, OpacitiesBecomeAlphaBytesRoundedHalfUp)
+{
+    struct Case
+    {
+        float alpha;
+        int byte;
+    };
+
+    // 0.7f * 255 is 178.49999... exactly, just below the half: 178, not the 179 a float product gives.
+    const Case cases[] = {{0.7f, 178}, {0.5f, 128}, {0.4f, 102},
+                          {0.2f, 51},  {0.0f, 0},   {-0.5f, 0},
+                          {1.0f, 255}, {2.0f, 255}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+
+    for (const auto& c : cases)
+        EXPECT_EQ ((int) alphaByte (c.alpha), c.byte) << c.alpha;
+}
 
 TEST_F (EditorStyle, FilledFromTheTokensAndTheThemesGlow)
 {

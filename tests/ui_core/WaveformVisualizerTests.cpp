@@ -447,7 +447,8 @@ TEST_F (Visualizer, TimeScopeDrawsInputOverOutput)
         countPixels (image, [] (juce::Colour c) { return c.getBlue() > 120 && c.getRed() < 60; });
     EXPECT_GT (blue, 150) << "the second trace shows, at 70 % opacity";
 
-    // Secondary alpha 0.7: 178 of 255.
+    // Secondary alpha 0.7: 178 of 255. Over black the blue shows premultiplied, (255 * 178 + 127) >> 8 =
+    // 177 (0xb1); an alpha of 179 would show 178 (0xb2).
     plot->setSize (40, 30);
     style.secondaryThickness = 40.0f;
     style.cornerRadius = 0.0f;
@@ -457,7 +458,7 @@ TEST_F (Visualizer, TimeScopeDrawsInputOverOutput)
     plot->setTimeTraces ({0.0f, 0.0f}, {0.0f, 0.0f});
     plot->setTimeTraces (std::vector<float> (2, 5.0f), {0.0f, 0.0f});
     image = frame();
-    EXPECT_EQ (image.getPixelAt (20, 15), juce::Colour (0xff0000b2)) << "blue at 178 over black";
+    EXPECT_EQ (image.getPixelAt (20, 15), juce::Colour (0xff0000b1)) << "blue at alpha 178 over black";
 }
 
 TEST_F (Visualizer, GlowSpreadsAroundTheTrace)

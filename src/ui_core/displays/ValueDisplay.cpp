@@ -85,13 +85,26 @@ void ValueDisplay::drawRowText (juce::Graphics& g, const juce::String& text, juc
 
 void ValueDisplay::mouseEnter (const juce::MouseEvent&)
 {
-    if (! isEnabled())
-        return;
+    if (isEnabled())
+        startHovering();
+}
 
+void ValueDisplay::startHovering()
+{
     hovering = true;
     repaint();
     startTimer (activationCheckInterval);
     checkActivation();
+}
+
+void ValueDisplay::enablementChanged()
+{
+    // JUCE does not repaint when the enabled state changes (also an ancestor's), but the display draws
+    // it. A pointer that entered while the display was disabled was ignored; enabled, it counts.
+    repaint();
+
+    if (isEnabled() && ! hovering && isMouseOver())
+        startHovering();
 }
 
 void ValueDisplay::mouseExit (const juce::MouseEvent&)

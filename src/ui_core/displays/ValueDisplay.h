@@ -68,6 +68,7 @@ public:
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void enablementChanged() override;
 
 protected:
     struct Rows
@@ -87,6 +88,7 @@ protected:
     static void drawRowText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area);
 
 private:
+    void startHovering();
     void timerCallback() override { checkActivation(); }
     void handleAsyncUpdate() override { repaint(); }
 

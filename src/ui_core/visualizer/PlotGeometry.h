@@ -25,14 +25,15 @@ inline juce::Point<double> mapToPlot (juce::Rectangle<float> plot, double x, dou
 }
 
 /** An opacity in 0..1 as an alpha byte, rounded to nearest with halves up: 0 at or below 0 (and for
-    NaN), 255 at or above 1. */
+    NaN), 255 at or above 1. The product is taken in double: in float, 0.7f * 255 (178.49999...) becomes
+    178.5 and would round up to 179. */
 inline juce::uint8 alphaByte (float alpha) noexcept
 {
     if (! (alpha > 0.0f))
         return 0;
     if (alpha >= 1.0f)
         return 255;
-    return (juce::uint8) std::lround (alpha * 255.0f);
+    return (juce::uint8) std::lround ((double) alpha * 255.0);
 }
 
 /** The colour with an alpha byte computed by alphaByte(). */

@@ -169,6 +169,11 @@ void InlineComboBox::mouseDown (const juce::MouseEvent&)
         showPopupMenu();
 }
 
+void InlineComboBox::enablementChanged()
+{
+    repaint(); // the texts dim and the hover look goes; JUCE does not repaint by itself
+}
+
 InlineComboBox::Style makeComboStyle()
 {
     const auto& colours = palette();

@@ -58,6 +58,7 @@ public:
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
+    void enablementChanged() override;
 
 private:
     struct Item

@@ -87,6 +87,11 @@ void TextLabel::focusOfChildComponentChanged (FocusChangeType)
     repaintFocusRing();
 }
 
+void TextLabel::enablementChanged()
+{
+    repaint(); // disabled text has its own colour; JUCE does not repaint by itself
+}
+
 TextLabel::Style makeLabelStyle()
 {
     const auto& p = palette();

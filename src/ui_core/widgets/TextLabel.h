@@ -43,6 +43,7 @@ public:
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
     void focusOfChildComponentChanged (FocusChangeType) override;
+    void enablementChanged() override;
 
 private:
     void updateTextArea();

@@ -116,6 +116,9 @@ public:
         return saveFlow->getArtistNameOverlay();
     }
 
+    /** The open question about replacing a preset, or the report of a failed write; null when none. */
+    SaveMessageOverlay* getSaveMessageOverlay() const noexcept { return saveFlow->getMessageOverlay(); }
+
     //==============================================================================
     // The logo menu, the colours and the update check.
 

@@ -5,14 +5,24 @@ juce::Result replaceFileContentSafely (const juce::File& target, const juce::Mem
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
 
     {
-        juce::FileOutputStream out (temporary.getFile());
+        // Unbuffered, so that a short write shows how far it got and the next one tells why it stopped.
+        juce::FileOutputStream out (temporary.getFile(), 0);
 
         if (! out.openedOk())
             return out.getStatus();
 
-        if (! out.write (data.getData(), data.getSize()))
-            return out.getStatus().failed() ? out.getStatus()
-                                            : juce::Result::fail ("The data could not be written");
+        const auto* bytes = static_cast<const char*> (data.getData());
+
+        for (auto done = (size_t) 0; done < data.getSize(); done = (size_t) out.getPosition())
+        {
+            out.write (bytes + done, data.getSize() - done);
+
+            if (out.getStatus().failed())
+                return out.getStatus();
+
+            if ((size_t) out.getPosition() == done)
+                return juce::Result::fail ("Nothing more could be written; the disk may be full");
+        }
 
         out.flush(); // also syncs the file to disk
 

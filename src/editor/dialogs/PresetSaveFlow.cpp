@@ -5,6 +5,25 @@
 #include "presets/TransferFunctionLibrary.h"
 #include "settings/ArtistSettings.h"
 
+namespace
+{
+/** A file's folder as the user knows it: the home folder shortened to "~", which keeps the path short
+    enough to read in the dialog. */
+juce::String folderOf (const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    if (folder == home)
+        return "~";
+
+    if (folder.isAChildOf (home))
+        return "~/" + folder.getRelativePathFrom (home);
+
+    return folder.getFullPathName();
+}
+} // namespace
+
 PresetSaveFlow::PresetSaveFlow (juce::Component& pluginWindow, TransferFunctionLibrary* presetLibrary,
                                 std::unique_ptr<PresetFileChooser> fileChooser, juce::File folder)
     : window (pluginWindow)
@@ -59,11 +78,11 @@ void PresetSaveFlow::saveToChosenFile (const juce::File& chosen)
 
 void PresetSaveFlow::askToReplace (const juce::File& file, const juce::File& existing)
 {
-    auto overlay = std::make_unique<SaveMessageOverlay> (
-        "Replace Preset?",
-        "A preset named \"" + existing.getFileName() + "\" already exists in " +
-            existing.getParentDirectory().getFullPathName() + ". Replacing it overwrites its curve.",
-        "Cancel", "Replace");
+    auto overlay = std::make_unique<SaveMessageOverlay> ("Replace Preset?",
+                                                         "A preset named \"" + existing.getFileName() +
+                                                             "\" already exists in " + folderOf (existing) +
+                                                             ". Replacing it overwrites its curve.",
+                                                         "Cancel", "Replace");
 
     auto& dialog = overlay->getDialog();
     dialog.onConfirm = [this, file]
@@ -87,9 +106,8 @@ void PresetSaveFlow::writePreset (const juce::File& file)
     const auto target = library->getSaveTarget (file);
     auto overlay = std::make_unique<SaveMessageOverlay> (
         "Preset Not Saved",
-        "\"" + target.getFileName() + "\" could not be written to " +
-            target.getParentDirectory().getFullPathName() + ": " + written.getErrorMessage() +
-            ". The curve stays frozen, so it can be saved elsewhere.",
+        "\"" + target.getFileName() + "\" could not be written to " + folderOf (target) + ": " +
+            written.getErrorMessage() + ". The curve stays frozen, so it can be saved elsewhere.",
         "OK");
     overlay->getDialog().onDecline = [this] { dismissMessage(); };
 
@@ -112,6 +130,7 @@ void PresetSaveFlow::showOverTheWindow (DialogOverlay& overlay, juce::Component&
 {
     auto& root = *window.getTopLevelComponent();
     overlay.setBounds (root.getLocalBounds());
+    overlay.setAlwaysOnTop (true); // above the window's own floating parts (panels, menus, warnings)
     root.addAndMakeVisible (overlay);
     focused.grabKeyboardFocus();
 }

@@ -5,6 +5,7 @@
 #include "XInput.h"
 
 #include "editor/dialogs/SaveDecision.h"
+#include "estimation/Smoothing.h"
 #include "presets/TransferFunctionLibrary.h"
 #include "processor/Parameters.h"
 #include "settings/ArtistSettings.h"
@@ -151,6 +152,92 @@ TEST_F (EditorSaveTest, FromTheLogoMenuTheDialogOffersSaveAndCancelAndNeverTheCh
         EXPECT_EQ (harness->editor->getArtistNameOverlay(), nullptr);
         EXPECT_EQ (loadArtistName(), c.storedName);
         EXPECT_EQ (harness->chooser->requests, 0);
+    }
+}
+
+TEST_F (EditorSaveTest, EveryChangeOfTheFrozenCurveHoldsSavingBackUntilTheNewCurveIsInTheTable)
+{
+    using Readiness = PluginProcessorEditor::SaveReadiness;
+    ASSERT_TRUE (harness->freezeAndFit());
+    auto& knob = harness->part<ui_panels::SmoothingControlsPanel> ("smoothingPanel").getKnob();
+    auto& save = harness->part<ui_core::IconButton> ("saveTransferFunction");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (EditorHarness&)> change; // made with the fit held
+        int smoothing; // the curve that ends in the table is the fit's smoothed again with this, or as fitted
+        Readiness readiness;
+    };
+
+    constexpr int asFitted = -1; // the stand-in fit delivers its raw curve as the smoothed one
+    const auto refitWith = [] (const char* id, float value)
+    { return [id, value] (EditorHarness& h) { h.setParameter (id, value); }; };
+
+    for (const auto& c :
+         std::initializer_list<Case>{
+             {"another algorithm", refitWith (params::captureAlgorithm, 0.0f), asFitted, Readiness::ready},
+             {"another capture length", refitWith (params::captureLength, 0.0f), asFitted, Readiness::ready},
+             {"the smoothing moved",
+              [&] (EditorHarness&) { knob.setValue (30.0, juce::sendNotificationSync); }, 30,
+              Readiness::ready},
+             {"the smoothing moved while a fit runs",
+              [&] (EditorHarness& h)
+              {
+                  h.setParameter (params::captureAlgorithm, 1.0f);
+                  h.tick();
+                  ASSERT_TRUE (EditorHarness::waitFor ([&] { return h.fits.started > h.fits.finished; }));
+                  knob.setValue (40.0, juce::sendNotificationSync);
+                  // Past the pause the old curve is re-smoothed while the fit still runs.
+                  const auto movedAt = juce::Time::getMillisecondCounter();
+                  EditorHarness::waitFor (
+                      [&]
+                      {
+                          h.tick();
+                          return juce::Time::getMillisecondCounter() - movedAt > 150;
+                      });
+              },
+              40, Readiness::ready},
+             {"a fit that fails",
+              [] (EditorHarness& h)
+              {
+                  h.processor.fitFunction = [&held = h.fits.held] (auto&, auto&, int, Estimator)
+                  {
+                      while (held.load())
+                          juce::Thread::sleep (1);
+                      return FitResult{}; // no valid curve
+                  };
+                  h.setParameter (params::captureAlgorithm, 0.0f);
+              },
+              40, Readiness::noFit},
+         })
+    {
+        SCOPED_TRACE (c.name);
+        harness->fits.held = true;
+        c.change (*harness);
+        harness->tick();
+
+        EXPECT_EQ (harness->editor->getSaveReadiness(), Readiness::waitingForFit);
+        EXPECT_FALSE (save.isEnabled());
+        EXPECT_EQ (save.getTooltip(), "Save: waiting for the fit...");
+
+        harness->fits.held = false;
+        ASSERT_TRUE (EditorHarness::waitFor (
+            [&]
+            {
+                harness->tick();
+                return harness->editor->getSaveReadiness() != Readiness::waitingForFit;
+            }));
+
+        harness->tick(); // a fit that fails announces nothing: the next tick shows it
+        EXPECT_EQ (harness->editor->getSaveReadiness(), c.readiness);
+        EXPECT_EQ (save.isEnabled(), c.readiness == Readiness::ready);
+        EXPECT_EQ (save.getTooltip().startsWith ("Save: no curve"), c.readiness == Readiness::noFit);
+
+        const auto expected = c.smoothing == asFitted ? harness->processor.rawBins
+                                                      : smoothBins (harness->processor.rawBins, c.smoothing);
+        for (size_t i : {size_t{0}, size_t{4096}, size_t{16383}})
+            EXPECT_DOUBLE_EQ (harness->processor.transferTable[i].load(), expected[i]) << i;
     }
 }
 

@@ -424,7 +424,7 @@ TEST_F (EditorSaveJourney, TheSaveButtonLooksDisabledAndCtrlSDoesNothingUntilThe
     EXPECT_TRUE (screen_pixels::waitUntilShown (save, save.getLocalBounds(),
                                                 [&] (const juce::Image& shown)
                                                 { return looksLike (shown, disabledLook); }));
-    EXPECT_EQ (harness->fits.started, 2);
+    EXPECT_TRUE (pumpUntil ([this] { return harness->fits.started == 2; })) << "the refit runs";
     harness->fits.held = false;
     EXPECT_TRUE (screen_pixels::waitUntilShown (save, save.getLocalBounds(),
                                                 [&] (const juce::Image& shown)

@@ -124,7 +124,7 @@ void PluginProcessorEditor::createTopPanel()
 
 void PluginProcessorEditor::createTransportButtons()
 {
-    auto makeButton = [this] (const char* name, const juce::String& icon, const char* tooltip)
+    auto makeButton = [this] (const char* name, const juce::String& icon, const juce::String& tooltip)
     {
         auto button = std::make_unique<ui_core::IconButton> (name);
         button->setComponentID (name);
@@ -139,7 +139,7 @@ void PluginProcessorEditor::createTransportButtons()
         makeButton ("play", editor_artwork::playIcon(), "Continuously plot the distortion visualization.");
     freezeButton = makeButton ("freeze", editor_artwork::pauseIcon(), "Capture snapshot of the distortion.");
     saveButton = makeButton ("saveTransferFunction", editor_artwork::saveIcon(),
-                             "Save the snapshot and reuse the cloned distortion in other effects.");
+                             saveButtonTooltip (SaveReadiness::streaming));
 }
 
 void PluginProcessorEditor::createScaleControls()

@@ -16,9 +16,47 @@ bool containsPointer (const juce::Component& component)
 } // namespace
 
 //==============================================================================
+PluginProcessorEditor::SaveReadiness PluginProcessorEditor::getSaveReadiness() const
+{
+    if (! isFrozen())
+        return SaveReadiness::streaming;
+
+    const bool moreToCome =
+        awaitingCapture || refitOnNextTick.load() || smoothingDirty || audioProcessor.isRefitBusy();
+
+    if (moreToCome)
+        return SaveReadiness::waitingForFit;
+
+    return audioProcessor.tableHoldsCurrentFit() ? SaveReadiness::ready : SaveReadiness::noFit;
+}
+
+juce::String PluginProcessorEditor::saveButtonTooltip (SaveReadiness readiness)
+{
+    switch (readiness)
+    {
+        case SaveReadiness::waitingForFit:
+            return "Save: waiting for the fit...";
+        case SaveReadiness::noFit:
+            return "Save: no curve could be fitted to this snapshot; press play, then freeze again.";
+        case SaveReadiness::streaming:
+        case SaveReadiness::ready:
+            break;
+    }
+
+    return "Save the snapshot and reuse the cloned distortion in other effects.";
+}
+
+void PluginProcessorEditor::updateSaveButton()
+{
+    const auto readiness = getSaveReadiness();
+    saveButton->setEnabled (readiness == SaveReadiness::ready);
+    saveButton->setTooltip (saveButtonTooltip (readiness));
+}
+
 void PluginProcessorEditor::requestSave()
 {
-    saveFlow->requestSave();
+    if (getSaveReadiness() == SaveReadiness::ready)
+        saveFlow->requestSave();
 }
 
 void PluginProcessorEditor::runSaveDialog()

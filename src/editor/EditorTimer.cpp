@@ -22,6 +22,7 @@ void PluginProcessorEditor::timerCallback()
     startAwaitedCapture();
     runPendingRefit();
     resmoothAfterPause();
+    updateSaveButton(); // also learns of a fit that failed, which announces nothing
     feedLivePlot();
 }
 

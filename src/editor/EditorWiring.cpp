@@ -84,7 +84,7 @@ void PluginProcessorEditor::applyFreezeState()
 
     playButton->setEnabled (isFrozenNow);
     freezeButton->setEnabled (! isFrozenNow);
-    saveButton->setEnabled (isFrozenNow);
+    updateSaveButton();
 
     // Smoothing only acts on a fitted curve; the display gains and latencies only on live data.
     smoothingDisplay->setEnabled (isFrozenNow);
@@ -146,10 +146,12 @@ void PluginProcessorEditor::smoothingMoved()
 
     smoothingDirty = true;
     smoothingChangedAt = juce::Time::getMillisecondCounter();
+    updateSaveButton();
 }
 
 void PluginProcessorEditor::showFrozenTransferFunction()
 {
     plot->setPoints (ui_core::buildFrozenTransferPoints (audioProcessor.transferTable,
                                                          audioProcessor.tableXMin, audioProcessor.tableXMax));
+    updateSaveButton();
 }

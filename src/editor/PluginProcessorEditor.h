@@ -62,7 +62,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Ctrl+S is always consumed; while frozen it asks to save. */
+    /** Ctrl+S is always consumed; it asks to save once the fitted curve is ready (getSaveReadiness). */
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     using juce::Component::keyPressed;
 
@@ -87,8 +87,21 @@ public:
     //==============================================================================
     // Saving (the pieces are in dialogs/PresetSaveFlow.h).
 
-    /** The save request of the save button and of Ctrl+S while frozen: asks for the artist name when
-        none is stored (unless the user declined for good), then for the file, then saves. */
+    /** Whether a save would write the measurement. Only the fit of the current snapshot, with the current
+        algorithm, capture length and smoothing, may be saved: until it has reached the table, the
+        table holds the identity or an earlier fit. */
+    enum class SaveReadiness
+    {
+        streaming,     ///< nothing is frozen
+        waitingForFit, ///< frozen; the capture, a fit or a re-smoothing is still to come
+        noFit,         ///< frozen; no curve could be fitted to this snapshot
+        ready          ///< frozen; the table holds the fit of the current snapshot and settings
+    };
+
+    SaveReadiness getSaveReadiness() const;
+
+    /** The save request of the save button and of Ctrl+S: once the curve is ready, asks for the artist
+        name when none is stored (unless the user declined for good), then for the file, then saves. */
     void requestSave();
 
     /** Asks for the file and saves the preset there. */
@@ -102,6 +115,9 @@ public:
     {
         return saveFlow->getArtistNameOverlay();
     }
+
+    /** The open question about replacing a preset, or the report of a failed write; null when none. */
+    SaveMessageOverlay* getSaveMessageOverlay() const noexcept { return saveFlow->getMessageOverlay(); }
 
     //==============================================================================
     // The logo menu, the colours and the update check.
@@ -193,7 +209,9 @@ private:
     void resmoothAfterPause();
     void feedLivePlot();
 
-    // Logo menu (EditorSaveAndLogoMenu.cpp).
+    // Save button and logo menu (EditorSaveAndLogoMenu.cpp).
+    void updateSaveButton();
+    static juce::String saveButtonTooltip (SaveReadiness readiness);
     void closeLogoMenuIfPointerLeft();
 
     /** The parameters whose changes the editor acts on itself; the rest reach it through attachments. */

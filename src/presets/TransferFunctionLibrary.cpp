@@ -28,22 +28,29 @@ juce::File TransferFunctionLibrary::getSaveTarget (const juce::File& file) const
 
 bool TransferFunctionLibrary::savePreset (const juce::File& file)
 {
-    if (! getPresetData)
-        return false;
+    return writePreset (file).wasOk();
+}
 
+juce::Result TransferFunctionLibrary::writePreset (const juce::File& file)
+{
     juce::MemoryBlock data;
-    getPresetData (data);
+
+    if (getPresetData)
+        getPresetData (data);
+
+    if (data.isEmpty())
+        return juce::Result::fail ("There is no curve to save");
 
     const auto target = getSaveTarget (file);
 
     if (target != file)
         target.getParentDirectory().createDirectory();
 
-    if (data.isEmpty() || ! replaceFileContentSafely (target, data))
-        return false;
+    if (auto written = replaceFileContentSafely (target, data); written.failed())
+        return written;
 
     if (onPresetSaved)
         onPresetSaved (target.getFullPathName());
 
-    return true;
+    return juce::Result::ok();
 }

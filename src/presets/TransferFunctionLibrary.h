@@ -24,6 +24,10 @@ public:
         failed, in which case an existing file is left as it was. */
     bool savePreset (const juce::File& file);
 
+    /** The same write, saying why it failed: the reason names no file, so the caller can put it into
+        its own words. */
+    juce::Result writePreset (const juce::File& file);
+
     /** Where a preset chosen as the given file is actually written. */
     juce::File getSaveTarget (const juce::File& file) const;
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -72,7 +73,8 @@ public:
         runs is served once that fit has completed; any number of such requests give one more fit. */
     void refitTransferFunction();
 
-    /** Stores the first tableSize values of bins in the table and then announces the change. */
+    /** Stores the first tableSize values of bins, the last fit smoothed with the current smoothing, in
+        the table and then announces the change. */
     void writeSmoothedBinsToTransferFunction (const std::vector<double>& bins);
 
     /** Fills out with the bytes of a preset file holding the current table; empty on failure. */
@@ -80,6 +82,10 @@ public:
 
     /** A fit has been started and its completion has not yet run. */
     bool isRefitBusy() const noexcept { return refitBusy.load(); }
+
+    /** The table holds the fit of the latest snapshot, made with the current algorithm, capture length
+        and smoothing, and no other fit is running or waiting: what the table holds is the measurement. */
+    bool tableHoldsCurrentFit() const;
 
     //==============================================================================
     juce::UndoManager undoManager; // before the parameter tree, which keeps a pointer to it
@@ -118,12 +124,16 @@ private:
     const Sample* firstChannelOfInputBus (const juce::AudioBuffer<Sample>& buffer, int busIndex) const;
 
     static void runFit (RefitTask task);
-    void completeRefit (FitResult result);
+    void completeRefit (FitResult result, FitOrigin origin);
+    bool writeTable (const std::vector<double>& bins);
+    FitOrigin currentFitOrigin() const;
     void stopRefitMachinery();
 
     std::thread refitThread;
     std::atomic<bool> refitBusy{false};
     bool refitPending = false;
+    int snapshotCount = 0;
+    std::optional<FitOrigin> tableOrigin; // none while the table holds no fit of a snapshot
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)

@@ -3,6 +3,7 @@
 
 #include "FitAlignment.h"
 #include "Parameters.h"
+#include "estimation/Smoothing.h"
 
 #include <system_error>
 
@@ -32,9 +33,8 @@ void PluginAudioProcessor::refitTransferFunction()
     if (pairs.x.empty())
         return;
 
-    const auto estimator = params::readChoiceIndex (parameters, params::captureAlgorithm, 2) == 0
-                               ? Estimator::ODR
-                               : Estimator::Mean;
+    const auto origin = currentFitOrigin();
+    const auto estimator = origin.algorithm == 0 ? Estimator::ODR : Estimator::Mean;
 
     // The previous fit has already posted its result; its thread may still be ending.
     if (refitThread.joinable())
@@ -47,7 +47,7 @@ void PluginAudioProcessor::refitTransferFunction()
                    .alive = alive,
                    .x = std::move (pairs.x),
                    .y = std::move (pairs.y),
-                   .smoothing = params::readSmoothing (parameters),
+                   .origin = origin,
                    .estimator = estimator,
                    .fit = fitFunction};
 
@@ -64,18 +64,19 @@ void PluginAudioProcessor::refitTransferFunction()
 
 void PluginAudioProcessor::runFit (RefitTask task)
 {
-    auto result = task.fit (task.x, task.y, task.smoothing, task.estimator);
+    auto result = task.fit (task.x, task.y, task.origin.smoothing, task.estimator);
 
     juce::MessageManager::callAsync (
-        [processor = task.processor, alive = task.alive, result = std::move (result)]() mutable
+        [processor = task.processor, alive = task.alive, origin = task.origin,
+         result = std::move (result)]() mutable
         {
             // The processor is gone, or being destroyed, once the flag is cleared.
             if (alive->load())
-                processor->completeRefit (std::move (result));
+                processor->completeRefit (std::move (result), origin);
         });
 }
 
-void PluginAudioProcessor::completeRefit (FitResult result)
+void PluginAudioProcessor::completeRefit (FitResult result, FitOrigin origin)
 {
     refitBusy.exchange (false);
 
@@ -84,7 +85,16 @@ void PluginAudioProcessor::completeRefit (FitResult result)
     {
         rawBins = result.rawBins;
         hasRawBins = true;
-        writeSmoothedBinsToTransferFunction (result.smoothedBins);
+
+        // The smoothing may have moved while the fit ran; the curve shown and saved follows the knob.
+        if (const int smoothingNow = params::readSmoothing (parameters); smoothingNow != origin.smoothing)
+        {
+            result.smoothedBins = smoothBins (rawBins, smoothingNow);
+            origin.smoothing = smoothingNow;
+        }
+
+        if (writeTable (result.smoothedBins))
+            tableOrigin = origin;
     }
 
     if (refitPending)
@@ -96,11 +106,17 @@ void PluginAudioProcessor::completeRefit (FitResult result)
 
 void PluginAudioProcessor::writeSmoothedBinsToTransferFunction (const std::vector<double>& bins)
 {
+    if (writeTable (bins) && tableOrigin.has_value())
+        tableOrigin->smoothing = params::readSmoothing (parameters);
+}
+
+bool PluginAudioProcessor::writeTable (const std::vector<double>& bins)
+{
     // A curve shorter than the table would leave a stale tail behind; it is refused as a whole.
     if (bins.size() < (size_t) tableSize)
     {
         jassertfalse;
-        return;
+        return false;
     }
 
     for (size_t i = 0; i < transferTable.size(); ++i)
@@ -109,6 +125,21 @@ void PluginAudioProcessor::writeSmoothedBinsToTransferFunction (const std::vecto
     // Announced on a later turn of the message loop, never from inside this call.
     if (onTransferFunctionChanged)
         juce::MessageManager::callAsync (onTransferFunctionChanged);
+
+    return true;
+}
+
+FitOrigin PluginAudioProcessor::currentFitOrigin() const
+{
+    return {.snapshot = snapshotCount,
+            .algorithm = params::readChoiceIndex (parameters, params::captureAlgorithm, 2),
+            .captureLengthSamples = params::readCaptureLengthSamples (parameters),
+            .smoothing = params::readSmoothing (parameters)};
+}
+
+bool PluginAudioProcessor::tableHoldsCurrentFit() const
+{
+    return ! refitBusy.load() && tableOrigin == currentFitOrigin();
 }
 
 void PluginAudioProcessor::stopRefitMachinery()

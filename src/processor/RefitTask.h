@@ -13,6 +13,17 @@ class PluginAudioProcessor;
 using FitFunction = std::function<FitResult (const std::vector<double>& x, const std::vector<double>& y,
                                              int smoothing, Estimator estimator)>;
 
+/** Where a curve in the table came from: the snapshot (counted from 1) and the settings that shaped it. */
+struct FitOrigin
+{
+    int snapshot = 0;
+    int algorithm = 0;
+    int captureLengthSamples = 0;
+    int smoothing = 0;
+
+    bool operator== (const FitOrigin&) const = default;
+};
+
 /** Everything a fit thread works on; owned by the thread, which shares nothing else. The processor
     is only handed back to the message thread, where it is used while `alive` holds true. */
 struct RefitTask
@@ -20,7 +31,7 @@ struct RefitTask
     PluginAudioProcessor* processor = nullptr;
     std::shared_ptr<std::atomic<bool>> alive;
     std::vector<double> x, y;
-    int smoothing = 0;
+    FitOrigin origin;
     Estimator estimator = Estimator::Mean;
     FitFunction fit;
 };

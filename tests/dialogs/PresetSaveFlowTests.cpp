@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "TemporaryFolder.h"
 #include "ThemeFixture.h"
 #include "UserInput.h"
 
@@ -101,6 +102,31 @@ TEST (SaveDecision, ThePresetExtensionReplacesAnyOther)
                                           {"my.curve.wav", "my.curve.tfunc"}})
         EXPECT_EQ (withPresetExtension (folder.getChildFile (chosen), "tfunc"), folder.getChildFile (written))
             << chosen;
+}
+
+TEST (SaveDecision, AsksToReplaceOnlyAnExistingFileTheChooserDidNotAskAbout)
+{
+    const auto folder = uniqueTemporaryFolder ("save-decision");
+    const auto user = folder.getChildFile ("user"), factory = folder.getChildFile ("factory");
+    ASSERT_TRUE (user.createDirectory());
+    ASSERT_TRUE (user.getChildFile ("curve.tfunc").replaceWithText ("old"));
+    ASSERT_TRUE (user.getChildFile ("curve").replaceWithText ("old"));
+
+    struct Case
+    {
+        juce::File chosen, target;
+        bool asks;
+    };
+
+    for (const auto& c :
+         {Case{user.getChildFile ("curve"), user.getChildFile ("curve.tfunc"), true},
+          Case{user.getChildFile ("curve.txt"), user.getChildFile ("curve.tfunc"), true},
+          Case{user.getChildFile ("curve.tfunc"), user.getChildFile ("curve.tfunc"), false},
+          Case{user.getChildFile ("new"), user.getChildFile ("new.tfunc"), false},
+          Case{factory.getChildFile ("curve.tfunc"), user.getChildFile ("curve.tfunc"), true}})
+        EXPECT_EQ (saveAsksToReplace (c.chosen, c.target), c.asks) << c.chosen.getFullPathName();
+
+    folder.deleteRecursively();
 }
 
 TEST_F (PresetSaveFlowTest, ASaveAsksForTheNameOnlyWhileNoneIsStoredAndTheUserHasNotDeclined)
@@ -327,4 +353,81 @@ TEST_F (PresetSaveFlowTest, WithoutALibraryASaveDoesNothing)
 
     EXPECT_EQ (withoutLibrary.getArtistNameOverlay(), nullptr);
     EXPECT_EQ (idleChooser.requests, 0);
+}
+
+TEST_F (PresetSaveFlowTest, AFileTheChooserDidNotAskAboutIsReplacedOnlyWhenTheUserSaysSo)
+{
+    saveArtistName ("Ada");
+    const auto existing = library.userFolder.getChildFile ("curve.tfunc");
+    const juce::MemoryBlock oldBytes ("old preset", 10);
+
+    auto click = [] (const char* button)
+    {
+        return [button] (PresetSaveFlowTest& t)
+        { user_input::clickCentre (find (t.flow.getMessageOverlay()->getDialog(), button)); };
+    };
+
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        std::function<void (PresetSaveFlowTest&)> answer; // null: no question is expected
+        bool replaced;
+    };
+
+    for (const auto& c :
+         std::initializer_list<Case>{
+             {"Replace", "curve", click ("confirmBtn"), true},
+             {"Cancel", "curve", click ("declineBtn"), false},
+             {"Escape", "curve.txt",
+              [] (PresetSaveFlowTest& t) {
+                  t.flow.getMessageOverlay()->getDialog().keyPressed (
+                      juce::KeyPress (juce::KeyPress::escapeKey));
+              },
+              false},
+             {"a click beside the question", "curve",
+              [] (PresetSaveFlowTest& t)
+              {
+                  user_input::press (*t.flow.getMessageOverlay(), {20, 20});
+                  user_input::release (t.window, {20, 20});
+              },
+              false},
+             {"the very file the chooser asked about", "curve.tfunc", nullptr, true},
+         })
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (existing.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
+        window.controlClicks = 0;
+
+        flow.requestSave();
+        chooser->answer (library.userFolder.getChildFile (c.typed));
+
+        if (c.answer != nullptr)
+        {
+            ASSERT_NE (flow.getMessageOverlay(), nullptr);
+            auto& question = flow.getMessageOverlay()->getDialog();
+            EXPECT_EQ (question.getTitleText(), "Replace Preset?");
+            EXPECT_TRUE (question.getMessage().contains ("\"curve.tfunc\"")) << question.getMessage();
+            EXPECT_EQ (dialog_test::visibleChildNames (question),
+                       juce::StringArray ("declineBtn", "confirmBtn"));
+            EXPECT_TRUE (question.hasKeyboardFocus (true));
+
+            juce::MemoryBlock meanwhile;
+            existing.loadFileAsData (meanwhile);
+            EXPECT_TRUE (meanwhile == oldBytes) << "nothing is written while the question is open";
+
+            c.answer (*this);
+            user_input::settle();
+        }
+
+        EXPECT_EQ (flow.getMessageOverlay(), nullptr);
+        EXPECT_EQ (window.controlClicks, 0);
+
+        juce::MemoryBlock now;
+        existing.loadFileAsData (now);
+        EXPECT_EQ (now != oldBytes, c.replaced);
+        EXPECT_EQ (dialog_test::presetArtist (existing).has_value(), c.replaced);
+        EXPECT_EQ (library.userFolder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1)
+            << "nothing else";
+    }
 }

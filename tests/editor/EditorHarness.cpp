@@ -113,8 +113,9 @@ bool EditorHarness::freezeAndFit()
     play (CaptureRing::capacity);
     click ("freeze");
 
-    // The fit thread may not have begun yet when the click has been handled.
-    return waitFor ([this] { return fits.finished == 1 && ! processor.isRefitBusy(); }) &&
+    // The fit thread may not have begun yet when the click has been handled; the save button is enabled
+    // once the fit has reached the table.
+    return waitFor ([this] { return fits.finished == 1 && part ("saveTransferFunction").isEnabled(); }) &&
            fits.started == 1 && processor.hasRawBins;
 }
 

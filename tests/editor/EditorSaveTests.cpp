@@ -1,10 +1,21 @@
 #include "EditorHarness.h"
+#include "MessageLoop.h"
+#include "ScreenPixels.h"
 #include "WindowWithoutSettings.h"
+#include "XInput.h"
 
+#include "editor/dialogs/SaveDecision.h"
+#include "estimation/Smoothing.h"
 #include "presets/TransferFunctionLibrary.h"
+#include "processor/Parameters.h"
 #include "settings/ArtistSettings.h"
+#include "ui_core/tokens/DesignTokens.h"
+
+#include <signal.h>
+#include <sys/resource.h>
 
 // Saving from the window: the save button and Ctrl+S while frozen, and the artist name from the logo menu.
+// The journeys at the end are driven through the X server and judged by the pixels it shows.
 
 using dialog_test::find;
 using editor_test::EditorHarness;
@@ -144,6 +155,92 @@ TEST_F (EditorSaveTest, FromTheLogoMenuTheDialogOffersSaveAndCancelAndNeverTheCh
     }
 }
 
+TEST_F (EditorSaveTest, EveryChangeOfTheFrozenCurveHoldsSavingBackUntilTheNewCurveIsInTheTable)
+{
+    using Readiness = PluginProcessorEditor::SaveReadiness;
+    ASSERT_TRUE (harness->freezeAndFit());
+    auto& knob = harness->part<ui_panels::SmoothingControlsPanel> ("smoothingPanel").getKnob();
+    auto& save = harness->part<ui_core::IconButton> ("saveTransferFunction");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (EditorHarness&)> change; // made with the fit held
+        int smoothing; // the curve that ends in the table is the fit's smoothed again with this, or as fitted
+        Readiness readiness;
+    };
+
+    constexpr int asFitted = -1; // the stand-in fit delivers its raw curve as the smoothed one
+    const auto refitWith = [] (const char* id, float value)
+    { return [id, value] (EditorHarness& h) { h.setParameter (id, value); }; };
+
+    for (const auto& c :
+         std::initializer_list<Case>{
+             {"another algorithm", refitWith (params::captureAlgorithm, 0.0f), asFitted, Readiness::ready},
+             {"another capture length", refitWith (params::captureLength, 0.0f), asFitted, Readiness::ready},
+             {"the smoothing moved",
+              [&] (EditorHarness&) { knob.setValue (30.0, juce::sendNotificationSync); }, 30,
+              Readiness::ready},
+             {"the smoothing moved while a fit runs",
+              [&] (EditorHarness& h)
+              {
+                  h.setParameter (params::captureAlgorithm, 1.0f);
+                  h.tick();
+                  ASSERT_TRUE (EditorHarness::waitFor ([&] { return h.fits.started > h.fits.finished; }));
+                  knob.setValue (40.0, juce::sendNotificationSync);
+                  // Past the pause the old curve is re-smoothed while the fit still runs.
+                  const auto movedAt = juce::Time::getMillisecondCounter();
+                  EditorHarness::waitFor (
+                      [&]
+                      {
+                          h.tick();
+                          return juce::Time::getMillisecondCounter() - movedAt > 150;
+                      });
+              },
+              40, Readiness::ready},
+             {"a fit that fails",
+              [] (EditorHarness& h)
+              {
+                  h.processor.fitFunction = [&held = h.fits.held] (auto&, auto&, int, Estimator)
+                  {
+                      while (held.load())
+                          juce::Thread::sleep (1);
+                      return FitResult{}; // no valid curve
+                  };
+                  h.setParameter (params::captureAlgorithm, 0.0f);
+              },
+              40, Readiness::noFit},
+         })
+    {
+        SCOPED_TRACE (c.name);
+        harness->fits.held = true;
+        c.change (*harness);
+        harness->tick();
+
+        EXPECT_EQ (harness->editor->getSaveReadiness(), Readiness::waitingForFit);
+        EXPECT_FALSE (save.isEnabled());
+        EXPECT_EQ (save.getTooltip(), "Save: waiting for the fit...");
+
+        harness->fits.held = false;
+        ASSERT_TRUE (EditorHarness::waitFor (
+            [&]
+            {
+                harness->tick();
+                return harness->editor->getSaveReadiness() != Readiness::waitingForFit;
+            }));
+
+        harness->tick(); // a fit that fails announces nothing: the next tick shows it
+        EXPECT_EQ (harness->editor->getSaveReadiness(), c.readiness);
+        EXPECT_EQ (save.isEnabled(), c.readiness == Readiness::ready);
+        EXPECT_EQ (save.getTooltip().startsWith ("Save: no curve"), c.readiness == Readiness::noFit);
+
+        const auto expected = c.smoothing == asFitted ? harness->processor.rawBins
+                                                      : smoothBins (harness->processor.rawBins, c.smoothing);
+        for (size_t i : {size_t{0}, size_t{4096}, size_t{16383}})
+            EXPECT_DOUBLE_EQ (harness->processor.transferTable[i].load(), expected[i]) << i;
+    }
+}
+
 TEST_F (EditorSaveTest, ClosingTheWindowWithTheDialogOpenTakesTheDialogAlong)
 {
     ASSERT_TRUE (harness->freezeAndFit());
@@ -155,4 +252,285 @@ TEST_F (EditorSaveTest, ClosingTheWindowWithTheDialogOpenTakesTheDialogAlong)
     user_input::settle();
 
     EXPECT_EQ (overlay, nullptr);
+}
+
+//==============================================================================
+namespace
+{
+const juce::String waitingTooltip = "Save: waiting for the fit...";
+const juce::String saveTooltip = "Save the snapshot and reuse the cloned distortion in other effects.";
+
+/** What the server shows for a part once it has stopped changing. */
+juce::Image steadyLook (juce::Component& part)
+{
+    juce::Image previous;
+    const bool steady = screen_pixels::waitUntilShown (
+        part, part.getLocalBounds(),
+        [&previous] (const juce::Image& now)
+        {
+            const bool same =
+                previous.isValid() && screen_pixels::largestChannelDifference (previous, now) == 0;
+            previous = now.createCopy();
+            user_input::settle (100);
+            return same;
+        });
+    EXPECT_TRUE (steady);
+    return previous;
+}
+
+bool looksLike (const juce::Image& a, const juce::Image& b)
+{
+    return screen_pixels::largestChannelDifference (a, b) <= 2;
+}
+
+/** Every pixel of the image is within a few steps of the colour. */
+bool isUniformly (const juce::Image& image, juce::Colour colour)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            if (std::abs (pixel.getRed() - colour.getRed()) > 3 ||
+                std::abs (pixel.getGreen() - colour.getGreen()) > 3 ||
+                std::abs (pixel.getBlue() - colour.getBlue()) > 3)
+                return false;
+        }
+
+    return true;
+}
+
+/** The band between a dialog card's outline and its title, in the window's coordinates: the card's fill
+    when the card is on screen, the plot when it is not. */
+juce::Rectangle<int> cardMargin (juce::Component& window, juce::Component& card)
+{
+    return window.getLocalArea (&card, card.getLocalBounds())
+        .reduced (14, 0)
+        .withTrimmedTop (4)
+        .withHeight (16);
+}
+
+class EditorSaveJourney : public EditorSaveTest
+{
+public:
+    void SetUp() override
+    {
+        EditorSaveTest::SetUp();
+        ASSERT_TRUE (x_input::available());
+        saveArtistName ("Ada"); // straight to the chooser
+    }
+
+    juce::Component& window() { return *harness->editor; }
+    juce::Component& saveButton() { return harness->part ("saveTransferFunction"); }
+
+    void pressCtrlS() { x_input::pressKey ("s", juce::ModifierKeys::ctrlModifier); }
+
+    /** A click on the plot, which does nothing there but gives the window the keyboard. */
+    void focusWindow() { x_input::click (harness->part ("plot"), {100, 100}); }
+
+    SaveMessageOverlay* message() { return harness->editor->getSaveMessageOverlay(); }
+
+    /** Waits until the server shows the open message's card; its margin then is in the card's colour. */
+    bool messageShown (juce::Rectangle<int>& margin)
+    {
+        if (! pumpUntil ([this] { return message() != nullptr; }))
+            return false;
+
+        margin = cardMargin (window(), message()->getDialog());
+        return screen_pixels::waitUntilShown (window(), margin,
+                                              [] (const juce::Image& shown)
+                                              { return isUniformly (shown, ui_core::palette().background); });
+    }
+
+    /** Waits until the server no longer shows the card there. */
+    bool messageGone (juce::Rectangle<int> margin)
+    {
+        return pumpUntil ([this] { return message() == nullptr; }) &&
+               screen_pixels::waitUntilShown (window(), margin,
+                                              [] (const juce::Image& shown) {
+                                                  return ! isUniformly (shown, ui_core::palette().background);
+                                              });
+    }
+
+    const juce::MemoryBlock oldBytes{"old preset", 10};
+};
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+} // namespace
+
+TEST_F (EditorSaveJourney, TheSaveButtonLooksDisabledAndCtrlSDoesNothingUntilTheFitIsInTheTable)
+{
+    auto& save = saveButton();
+    auto& play = harness->part ("play");
+    auto& tooltipLine = harness->part<ui_core::TooltipDisplayPanel> ("tooltipLine");
+
+    // Streaming, the button is disabled by design: that is the look to compare with.
+    focusWindow();
+    const auto disabledLook = steadyLook (save);
+    const auto playStreaming = steadyLook (play);
+
+    // Frozen before the ring holds a capture length: the fit is awaited.
+    harness->play (10000);
+    x_input::clickCentre (harness->part ("freeze"));
+    ASSERT_TRUE (pumpUntil ([this] { return harness->editor->isAwaitingCapture(); }));
+    // The play button turning enabled proves the frozen state has been painted, the save button with it.
+    ASSERT_TRUE (screen_pixels::waitUntilShown (play, play.getLocalBounds(),
+                                                [&] (const juce::Image& shown)
+                                                { return ! looksLike (shown, playStreaming); }));
+    EXPECT_TRUE (looksLike (screen_pixels::grab (save), disabledLook)) << "awaiting the capture";
+    pressCtrlS();
+
+    x_input::moveTo (save, save.getLocalBounds().getCentre());
+    EXPECT_TRUE (pumpUntil ([&] { return tooltipLine.getCurrentText() == waitingTooltip; }))
+        << tooltipLine.getCurrentText();
+
+    // The capture arrives and the fit runs, held.
+    harness->fits.held = true;
+    harness->play (CaptureRing::capacity);
+    harness->tick();
+    ASSERT_TRUE (pumpUntil ([this] { return harness->fits.started == 1; }));
+    harness->tick();
+    const auto playUnhovered = steadyLook (play); // the pointer is on the save button, not on play
+    x_input::moveTo (play, play.getLocalBounds().getCentre());
+    ASSERT_TRUE (screen_pixels::waitUntilShown (play, play.getLocalBounds(),
+                                                [&] (const juce::Image& shown)
+                                                { return ! looksLike (shown, playUnhovered); }));
+    EXPECT_TRUE (looksLike (screen_pixels::grab (save), disabledLook)) << "the fit running";
+    pressCtrlS();
+
+    // The fit reaches the table: the button turns enabled on screen and Ctrl+S saves.
+    harness->fits.held = false;
+    EXPECT_TRUE (screen_pixels::waitUntilShown (save, save.getLocalBounds(),
+                                                [&] (const juce::Image& shown)
+                                                { return ! looksLike (shown, disabledLook); }));
+    x_input::moveTo (save, save.getLocalBounds().getCentre());
+    EXPECT_TRUE (pumpUntil ([&] { return tooltipLine.getCurrentText() == saveTooltip; }))
+        << tooltipLine.getCurrentText();
+
+    pressCtrlS();
+    ASSERT_TRUE (pumpUntil ([this] { return harness->chooser->requests > 0; }));
+    user_input::settle();
+    EXPECT_EQ (harness->chooser->requests, 1) << "the keys pressed before the fit did nothing";
+    harness->chooser->answer (std::nullopt);
+
+    // Another algorithm refits the snapshot: disabled again until that fit is in.
+    harness->fits.held = true;
+    harness->setParameter (params::captureAlgorithm, 0.0f);
+    harness->tick();
+    EXPECT_TRUE (screen_pixels::waitUntilShown (save, save.getLocalBounds(),
+                                                [&] (const juce::Image& shown)
+                                                { return looksLike (shown, disabledLook); }));
+    EXPECT_TRUE (pumpUntil ([this] { return harness->fits.started == 2; })) << "the refit runs";
+    harness->fits.held = false;
+    EXPECT_TRUE (screen_pixels::waitUntilShown (save, save.getLocalBounds(),
+                                                [&] (const juce::Image& shown)
+                                                { return ! looksLike (shown, disabledLook); }));
+}
+
+TEST_F (EditorSaveJourney, ANameTypedWithoutTheExtensionAsksOnScreenBeforeReplacingThatPreset)
+{
+    ASSERT_TRUE (harness->freezeAndFit());
+    harness->tick(); // as the window's timer does, frozen: no sidechain warning over the plot
+    const auto existing = presetFolder.getChildFile ("curve.tfunc");
+
+    for (const auto* button : {"declineBtn", "confirmBtn"})
+    {
+        SCOPED_TRACE (button);
+        ASSERT_TRUE (existing.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
+        harness->chooser->requests = 0;
+
+        x_input::clickCentre (saveButton());
+        ASSERT_TRUE (pumpUntil ([this] { return harness->chooser->requests == 1; }));
+        harness->chooser->answer (presetFolder.getChildFile ("curve"));
+
+        juce::Rectangle<int> margin;
+        ASSERT_TRUE (messageShown (margin));
+        EXPECT_TRUE (bytesOf (existing) == oldBytes) << "nothing is written before the answer";
+        auto& dialog = message()->getDialog();
+        EXPECT_TRUE (dialog.getMessage().contains ("\"curve.tfunc\"")) << dialog.getMessage();
+        EXPECT_EQ (dialog_test::find<ui_core::TextButton> (dialog, "confirmBtn").getText(), "Replace");
+        EXPECT_EQ (dialog_test::find<ui_core::TextButton> (dialog, "declineBtn").getText(), "Cancel");
+
+        x_input::clickCentre (dialog_test::find (dialog, button));
+        EXPECT_TRUE (messageGone (margin));
+
+        if (juce::String (button) == "declineBtn")
+            EXPECT_TRUE (bytesOf (existing) == oldBytes) << "Cancel keeps the old preset byte for byte";
+        else
+            EXPECT_EQ (dialog_test::presetArtist (existing), juce::String ("Ada"))
+                << "Replace writes the preset";
+
+        EXPECT_FALSE (presetFolder.getChildFile ("curve").exists());
+    }
+}
+
+TEST_F (EditorSaveJourney, AFailedWriteIsToldOnScreenAndTheOldFileAndTheFrozenCurveStay)
+{
+    ASSERT_TRUE (harness->freezeAndFit());
+    harness->tick(); // as the window's timer does, frozen: no sidechain warning over the plot
+    const auto existing = presetFolder.getChildFile ("curve.tfunc");
+    const auto notAFolder = presetFolder.getChildFile ("notAFolder");
+
+    struct Case
+    {
+        const char* name;
+        juce::File chosen;
+        const char* reason;
+        bool limitFileSize; // the disk is full, as far as the writer can tell
+    };
+
+    for (const auto& c :
+         {Case{"a folder that is a file", notAFolder.getChildFile ("curve"), "Not a directory", false},
+          Case{"no room for the file", existing, "File too large", true}})
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (existing.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
+        ASSERT_TRUE (notAFolder.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
+        harness->chooser->requests = 0;
+
+        x_input::clickCentre (saveButton());
+        ASSERT_TRUE (pumpUntil ([this] { return harness->chooser->requests == 1; }));
+
+        rlimit previous{};
+        getrlimit (RLIMIT_FSIZE, &previous);
+        auto limited = previous;
+        limited.rlim_cur = c.limitFileSize ? 1000 : previous.rlim_cur;
+        const auto previousHandler = signal (SIGXFSZ, SIG_IGN);
+        setrlimit (RLIMIT_FSIZE, &limited);
+        harness->chooser->answer (c.chosen); // the write happens here
+        setrlimit (RLIMIT_FSIZE, &previous);
+        signal (SIGXFSZ, previousHandler);
+
+        juce::Rectangle<int> margin;
+        ASSERT_TRUE (messageShown (margin));
+        const auto& text = message()->getDialog().getMessage();
+        const auto written = withPresetExtension (c.chosen, "tfunc");
+        EXPECT_TRUE (text.contains ("\"" + written.getFileName() + "\"")) << text;
+        EXPECT_TRUE (text.contains (written.getParentDirectory().getFullPathName())) << text;
+        EXPECT_TRUE (text.contains (c.reason)) << text;
+
+        EXPECT_TRUE (bytesOf (existing) == oldBytes);
+        EXPECT_TRUE (bytesOf (notAFolder) == oldBytes);
+        EXPECT_EQ (presetFolder.getNumberOfChildFiles (juce::File::findFiles, "*"), 2)
+            << "no temporary file left";
+        EXPECT_TRUE (harness->editor->isFrozen());
+
+        // OK closes the message; the curve is still there to be saved elsewhere.
+        x_input::clickCentre (dialog_test::find (message()->getDialog(), "declineBtn"));
+        EXPECT_TRUE (messageGone (margin));
+        EXPECT_TRUE (harness->editor->isFrozen());
+        EXPECT_TRUE (saveButton().isEnabled());
+
+        focusWindow();
+        pressCtrlS();
+        ASSERT_TRUE (pumpUntil ([this] { return harness->chooser->requests == 2; }));
+        harness->chooser->answer (presetFolder.getChildFile ("elsewhere"));
+        EXPECT_EQ (dialog_test::presetArtist (presetFolder.getChildFile ("elsewhere.tfunc")),
+                   juce::String ("Ada"));
+        presetFolder.getChildFile ("elsewhere.tfunc").deleteFile();
+    }
 }

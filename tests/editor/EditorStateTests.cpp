@@ -50,7 +50,7 @@ TEST (EditorFreezeState, ControlsFollowStreamingAndFrozen)
 
     expectControls (harness, false);
 
-    harness.click ("freeze");
+    ASSERT_TRUE (harness.freezeAndFit()); // saving waits for the fit
     ASSERT_TRUE (harness.editor->isFrozen());
     expectControls (harness, true);
 

@@ -5,6 +5,25 @@
 #include "presets/TransferFunctionLibrary.h"
 #include "settings/ArtistSettings.h"
 
+namespace
+{
+/** A file's folder as the user knows it: the home folder shortened to "~", which keeps the path short
+    enough to read in the dialog. */
+juce::String folderOf (const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    if (folder == home)
+        return "~";
+
+    if (folder.isAChildOf (home))
+        return "~/" + folder.getRelativePathFrom (home);
+
+    return folder.getFullPathName();
+}
+} // namespace
+
 PresetSaveFlow::PresetSaveFlow (juce::Component& pluginWindow, TransferFunctionLibrary* presetLibrary,
                                 std::unique_ptr<PresetFileChooser> fileChooser, juce::File folder)
     : window (pluginWindow)
@@ -32,16 +51,88 @@ void PresetSaveFlow::runSaveDialog()
     if (library == nullptr)
         return;
 
-    chooser->chooseFileToSave (library->userFolder, library->fileExtension,
-                               [safeWindow = juce::Component::SafePointer<juce::Component> (&window),
-                                target = library] (std::optional<juce::File> chosen)
-                               {
-                                   if (safeWindow == nullptr || ! chosen.has_value())
-                                       return;
+    dismissMessage();
 
-                                   // A failed write leaves any existing file as it was; nothing is shown.
-                                   target->savePreset (withPresetExtension (*chosen, target->fileExtension));
+    // The chooser is owned here and never calls back once it is gone, so `this` outlives the call.
+    chooser->chooseFileToSave (library->userFolder, library->fileExtension,
+                               [this, safeWindow = juce::Component::SafePointer<juce::Component> (&window)] (
+                                   std::optional<juce::File> chosen)
+                               {
+                                   if (safeWindow != nullptr && chosen.has_value())
+                                       saveToChosenFile (*chosen);
                                });
+}
+
+void PresetSaveFlow::saveToChosenFile (const juce::File& chosen)
+{
+    if (library == nullptr)
+        return;
+
+    const auto file = withPresetExtension (chosen, library->fileExtension);
+
+    if (const auto target = library->getSaveTarget (file); saveAsksToReplace (chosen, target))
+        askToReplace (file, target);
+    else
+        writePreset (file);
+}
+
+void PresetSaveFlow::askToReplace (const juce::File& file, const juce::File& existing)
+{
+    auto overlay = std::make_unique<SaveMessageOverlay> ("Replace Preset?",
+                                                         "A preset named \"" + existing.getFileName() +
+                                                             "\" already exists in " + folderOf (existing) +
+                                                             ". Replacing it overwrites its curve.",
+                                                         "Cancel", "Replace");
+
+    auto& dialog = overlay->getDialog();
+    dialog.onConfirm = [this, file]
+    {
+        dismissMessage();
+        writePreset (file);
+    };
+    dialog.onDecline = [this] { dismissMessage(); };
+
+    showMessage (std::move (overlay));
+}
+
+void PresetSaveFlow::writePreset (const juce::File& file)
+{
+    // A failed write leaves any existing file as it was.
+    const auto written = library->writePreset (file);
+
+    if (written.wasOk())
+        return;
+
+    const auto target = library->getSaveTarget (file);
+    auto overlay = std::make_unique<SaveMessageOverlay> (
+        "Preset Not Saved",
+        "\"" + target.getFileName() + "\" could not be written to " + folderOf (target) + ": " +
+            written.getErrorMessage() + ". The curve stays frozen, so it can be saved elsewhere.",
+        "OK");
+    overlay->getDialog().onDecline = [this] { dismissMessage(); };
+
+    showMessage (std::move (overlay));
+}
+
+void PresetSaveFlow::showMessage (std::unique_ptr<SaveMessageOverlay> overlay)
+{
+    dismissMessage();
+    messageOverlay = std::move (overlay);
+    showOverTheWindow (*messageOverlay, messageOverlay->getDialog());
+}
+
+void PresetSaveFlow::dismissMessage()
+{
+    removeAndDeleteLater (messageOverlay);
+}
+
+void PresetSaveFlow::showOverTheWindow (DialogOverlay& overlay, juce::Component& focused)
+{
+    auto& root = *window.getTopLevelComponent();
+    overlay.setBounds (root.getLocalBounds());
+    overlay.setAlwaysOnTop (true); // above the window's own floating parts (panels, menus, warnings)
+    root.addAndMakeVisible (overlay);
+    focused.grabKeyboardFocus();
 }
 
 void PresetSaveFlow::showArtistNameDialog (bool fromSave)
@@ -68,10 +159,7 @@ void PresetSaveFlow::showArtistNameDialog (bool fromSave)
         closeDialogThen (fromSave);
     };
 
-    auto& root = *window.getTopLevelComponent();
-    artistNameOverlay->setBounds (root.getLocalBounds());
-    root.addAndMakeVisible (*artistNameOverlay);
-    dialog.grabKeyboardFocus();
+    showOverTheWindow (*artistNameOverlay, dialog);
 }
 
 void PresetSaveFlow::closeDialogThen (bool fromSave)

@@ -9,3 +9,8 @@ juce::File withPresetExtension (const juce::File& chosen, const juce::String& ex
 {
     return chosen.hasFileExtension (extension) ? chosen : chosen.withFileExtension (extension);
 }
+
+bool saveAsksToReplace (const juce::File& chosen, const juce::File& target)
+{
+    return target != chosen && target.existsAsFile();
+}

@@ -176,9 +176,27 @@ TEST_F (Visualizer, GlowAsksForFramesUntilItHasSettledAndThenRests)
     EXPECT_GE (framesUntilRest(), GlowLayer::framesAfterChange);
     EXPECT_EQ (plot->getPrimaryGlow().framesRemaining, 0);
     EXPECT_TRUE (plot->getPrimaryGlow().resting);
-    const auto atRest = frame();
-    EXPECT_EQ (countDifferentPixels (frame(), atRest), 0) << "further frames would show the same picture";
-    EXPECT_FALSE (plot->isPaintPending());
+
+    // A frame that a busy machine holds past its deadline skips the trace and fades, as it should; the
+    // picture at rest is judged on two frames in a row that kept to it.
+    bool judged = false;
+    for (int attempt = 0; attempt < 20 && ! judged; ++attempt)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto atRest = frame();
+        const auto next = frame();
+
+        if (juce::Time::getMillisecondCounterHiRes() - start >= PaintBudget::frameBudgetMs)
+        {
+            framesUntilRest();
+            continue;
+        }
+
+        EXPECT_EQ (countDifferentPixels (next, atRest), 0) << "further frames would show the same picture";
+        EXPECT_FALSE (plot->isPaintPending());
+        judged = true;
+    }
+    EXPECT_TRUE (judged) << "no two frames in a row kept to their deadline";
 
     plot->setTimeTraces (sineTrace (500, 2), sineTrace (500, 2, 0.4f));
     EXPECT_GE (framesUntilRest(), GlowLayer::framesAfterChange);

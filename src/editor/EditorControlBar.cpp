@@ -255,6 +255,9 @@ void PluginProcessorEditor::styleControlBar()
     // The token style has no unit suffix: latencies show as plain sample counts.
     xLagBox->setStyle (ui_core::makeNumberBoxStyle());
     yLagBox->setStyle (ui_core::makeNumberBoxStyle());
+
+    for (auto* box : {algorithmBox.get(), captureLengthBox.get(), modeBox.get(), timeWindowBox.get()})
+        box->setStyle (ui_core::makeComboStyle());
 }
 
 void PluginProcessorEditor::createTooltipLineAndWarning()

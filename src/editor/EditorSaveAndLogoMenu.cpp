@@ -115,6 +115,7 @@ void PluginProcessorEditor::refreshStyles()
     styleControlBar();
     plot->setStyle (ui_core::makeVisualizerStyle());
     tooltipLine->setStyle (editor_styles::makeTooltipLineStyle());
+    sidechainWarning->setStyle (ui_core::makeWarningStyle());
     themeHost->refreshOverlayStyle();
     repaint();
 }

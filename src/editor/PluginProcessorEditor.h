@@ -135,8 +135,7 @@ public:
 
     ui_core::ThemeOverlayPanel* getThemeOverlay() const noexcept { return themeHost->getThemeOverlay(); }
 
-    /** Re-styles the window from the current theme (the combo boxes and the sidechain warning keep the
-        looks they were given at construction). */
+    /** Re-styles the window and its overlays from the current theme. */
     void refreshStyles();
 
     /** Opens the update dialog and starts a check, unless one is still running. */

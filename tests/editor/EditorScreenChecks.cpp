@@ -50,10 +50,11 @@ bool showsPanel (editor_test::EditorHarness& harness, const char* displayID, boo
                                           });
 }
 
-bool showsScaleValueIn (editor_test::EditorHarness& harness, juce::Colour colour, juce::Colour notColour)
+bool showsValueIn (editor_test::EditorHarness& harness, const char* partID, juce::Colour colour,
+                   juce::Colour notColour)
 {
-    auto& display = harness.part ("scaleDisplay");
-    return screen_pixels::waitUntilShown (display, valueRow (display),
+    auto& part = harness.part (partID);
+    return screen_pixels::waitUntilShown (part, valueRow (part),
                                           [&] (const juce::Image& image)
                                           {
                                               return screen_looks::shareNear (image, colour, 16) > 0.0f &&

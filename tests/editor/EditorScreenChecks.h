@@ -13,8 +13,9 @@ bool showsEnabledLook (editor_test::EditorHarness& harness, const char* partID, 
 /** The display's control panel over most of its place above the display, or none of it. */
 bool showsPanel (editor_test::EditorHarness& harness, const char* displayID, bool shown);
 
-/** The scale display's value drawn in one colour and nowhere in another. */
-bool showsScaleValueIn (editor_test::EditorHarness& harness, juce::Colour colour, juce::Colour notColour);
+/** The value of a value display or combo box drawn in one colour and nowhere in another. */
+bool showsValueIn (editor_test::EditorHarness& harness, const char* partID, juce::Colour colour,
+                   juce::Colour notColour);
 
 /** The area of the window (in its coordinates) filled with the colour over much of it (a third), or hardly
     at all: for menus and cards of one fill colour, with their texts and highlights on it. */

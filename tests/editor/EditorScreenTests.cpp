@@ -173,6 +173,10 @@ TEST_F (EditorScreen, ThemePreviewShowsAtOnceCancelPutsTheOldColoursBackOkKeepsT
         bool keepsNewColours;
     };
 
+    // A value display and a combo box of the streaming window: both draw their values in the theme's
+    // highlight.
+    const char* const valuesInTheHighlight[] = {"scaleDisplay", "modeBox"};
+
     for (const auto& c : {Case{"cancelBtn", false}, Case{"okBtn", true}})
     {
         SCOPED_TRACE (c.button);
@@ -189,13 +193,17 @@ TEST_F (EditorScreen, ThemePreviewShowsAtOnceCancelPutsTheOldColoursBackOkKeepsT
         session.dragPrimaryHue();
         const auto newHighlight = ui_core::palette().highlight;
         ASSERT_NE (newHighlight, oldHighlight);
-        EXPECT_TRUE (showsScaleValueIn (harness, newHighlight, oldHighlight))
-            << "the window previews the colours";
+        for (const auto* part : valuesInTheHighlight)
+            EXPECT_TRUE (showsValueIn (harness, part, newHighlight, oldHighlight))
+                << part << ": the window previews the colours";
 
         session.click (c.button);
         ASSERT_EQ (session.editor().getThemeOverlay(), nullptr);
         EXPECT_TRUE (session.showsCard (false));
-        EXPECT_TRUE (c.keepsNewColours ? showsScaleValueIn (harness, newHighlight, oldHighlight)
-                                       : showsScaleValueIn (harness, oldHighlight, newHighlight));
+
+        const auto shown = c.keepsNewColours ? newHighlight : oldHighlight;
+        const auto gone = c.keepsNewColours ? oldHighlight : newHighlight;
+        for (const auto* part : valuesInTheHighlight)
+            EXPECT_TRUE (showsValueIn (harness, part, shown, gone)) << part;
     }
 }

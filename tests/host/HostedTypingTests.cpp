@@ -16,6 +16,7 @@
 #include "XConnection.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h> // the connection's resource mask
 #include <poll.h>
 
 #include <atomic>
@@ -175,11 +176,14 @@ class HostWindow : public juce::DocumentWindow
 {
 public:
     explicit HostWindow (juce::Component& pluginWindow)
-        : juce::DocumentWindow ("Host", juce::Colours::darkgrey, 0, true)
+        : juce::DocumentWindow ("Host", juce::Colours::darkgrey, 0, false)
     {
+        // Made on the desktop only once its size and place are known, so that the window manager places it
+        // once.
         setUsingNativeTitleBar (true);
         setContentNonOwned (&pluginWindow, true);
         setTopLeftPosition (80, 80);
+        addToDesktop();
         setVisible (true);
         toFront (true);
     }
@@ -289,10 +293,13 @@ protected:
         pluginWindow.reset (instance->createEditorIfNeeded());
         ASSERT_NE (pluginWindow, nullptr);
         hostWindow = std::make_unique<HostWindow> (*pluginWindow);
+        ASSERT_TRUE (waitFor ([this] { return hostWindowOnScreen() == hostWindow->getScreenPosition(); }))
+            << "the window manager did not place the host's window";
 
         layout = layoutOfTheWindow ({pluginWindow->getWidth(), pluginWindow->getHeight()});
         ASSERT_TRUE (waitFor ([this] { return drawn (layout.xLagBox); }))
-            << "the plug-in's window was not drawn in the host's window";
+            << "the plug-in's window was not drawn in the host's window: around the X lag box it shows "
+            << screen_pixels::meanColour (shownAround (layout.xLagBox)).toDisplayString (false);
 
         if (GetParam().retakesTheKeyboard)
             retakingHost = std::make_unique<FocusRetakingHost> (hostWindow->handle());
@@ -329,7 +336,22 @@ protected:
         return screen_pixels::largestChannelDifference (shownAround (point), before) > 40;
     }
 
-    void moveTo (juce::Point<int> point) { x_input::moveTo (pluginWindow->localPointToGlobal (point)); }
+    // The window manager places the host's window where it likes and tells JUCE later: the server says where
+    // the plug-in's window is now.
+    juce::Point<int> hostWindowOnScreen()
+    {
+        auto* display = testXConnection();
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates (display, hostWindow->handle(), DefaultRootWindow (display), 0, 0, &x, &y,
+                               &child);
+        return {x, y};
+    }
+
+    void moveTo (juce::Point<int> point)
+    {
+        x_input::moveTo (hostWindowOnScreen() + hostWindow->getLocalPoint (pluginWindow.get(), point));
+    }
 
     void click (juce::Point<int> point)
     {
@@ -337,12 +359,10 @@ protected:
         x_input::clickButton();
     }
 
-    // Hovers `hovered` until something opens over `opensAt`; the pointer leaves the window's part first, so
-    // that each try enters it anew.
-    bool hoverOpens (juce::Point<int> hovered, juce::Point<int> opensAt)
+    // Hovers `hovered` until something opens over `opensAt`, which showed `before` while it was closed; the
+    // pointer leaves the window's part first, so that each try enters it anew.
+    bool hoverOpens (juce::Point<int> hovered, juce::Point<int> opensAt, const juce::Image& before)
     {
-        const auto before = shownAround (opensAt);
-
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             moveTo (layout.plot);
@@ -355,28 +375,63 @@ protected:
         return false;
     }
 
-    // Where the keys go: into the plug-in's window inside the host's where the host lets them, else into a
-    // window of the plug-in's own beside the host's.
-    bool keysGoWhereTheHostLetsThem()
+    // Where the keys go: a window of the plug-in's own, the one inside the host's window where the host lets
+    // it keep the keyboard, else the field's window beside the host's. A window manager may also hand the
+    // host's window the keyboard after a click, and the field then floats in either host. The plug-in's
+    // windows are made on its own connection to the server, so their ids differ from the host's in the
+    // client's bits.
+    bool keysGoToThePlugin()
     {
         auto* display = testXConnection();
         const auto focus = focusedWindow (display);
         const auto top = hostWindow->handle();
+        const auto clientBits = ~display->resource_mask;
 
-        if (focus == None || focus == PointerRoot || focus == top)
+        if (focus == None || focus == PointerRoot || (focus & clientBits) == (top & clientBits))
             return false;
 
-        return isWithin (display, focus, top) != GetParam().retakesTheKeyboard;
+        return ! (GetParam().retakesTheKeyboard && isWithin (display, focus, top));
     }
 
+    // Types once the keyboard has settled on the plug-in for longer than the field watches the host after a
+    // click, so that no key is sent while the field moves.
     void typeIntoTheFocusedField (const juce::String& text)
     {
-        ASSERT_TRUE (waitFor ([this] { return keysGoWhereTheHostLetsThem(); }))
+        auto* display = testXConnection();
+        Window settledOn = None;
+        auto settledSince = juce::Time::getMillisecondCounterHiRes();
+
+        const auto settled = [&]
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (! keysGoToThePlugin())
+            {
+                settledOn = None;
+                return false;
+            }
+
+            if (const auto focus = focusedWindow (display); focus != settledOn)
+            {
+                settledOn = focus;
+                settledSince = now;
+            }
+
+            return now - settledSince > 800.0;
+        };
+
+        ASSERT_TRUE (waitFor (settled))
             << (GetParam().retakesTheKeyboard ? "no window of the plug-in's own took the keyboard"
                                               : "the plug-in's window did not take the keyboard");
+        typedInto = juce::String::toHexString ((juce::int64) settledOn) +
+                    (isWithin (display, settledOn, hostWindow->handle()) ? " inside" : " beside") +
+                    " the host's window";
         x_input::type (text);
         x_input::pressKey ("Return");
     }
+
+    // Where the keys went, for the failure messages.
+    juce::String typedInto;
 
     float hostedValue (const char* parameterId)
     {
@@ -399,12 +454,20 @@ TEST_P (HostedTyping, ArtistNameIsTypedAndStored)
     saveArtistName ({}); // the dialog shows a stored name, which the typing would extend
     ASSERT_EQ (loadArtistName(), juce::String());
 
-    ASSERT_TRUE (hoverOpens (layout.logo, layout.artistItem)) << "the logo menu did not open";
-
+    // The menu may close before the click reaches its item (the pointer crossed its edge on the way): then
+    // it is opened again.
+    const auto beforeMenu = shownAround (layout.artistItem);
     const auto beforeDialog = shownAround (layout.artistField);
-    click (layout.artistItem);
-    ASSERT_TRUE (waitFor ([&] { return changedAround (layout.artistField, beforeDialog); }))
-        << "the artist name dialog did not open";
+    bool dialogOpened = false;
+
+    for (int attempt = 0; attempt < 3 && ! dialogOpened; ++attempt)
+    {
+        ASSERT_TRUE (hoverOpens (layout.logo, layout.artistItem, beforeMenu)) << "the logo menu did not open";
+        click (layout.artistItem);
+        dialogOpened = waitFor ([&] { return changedAround (layout.artistField, beforeDialog); }, 5);
+    }
+
+    ASSERT_TRUE (dialogOpened) << "the artist name dialog did not open";
 
     click (layout.artistField);
     typeIntoTheFocusedField ("Test Artist");
@@ -420,12 +483,14 @@ TEST_P (HostedTyping, LagBoxTakesATypedValue)
 
     const auto expected = normalised (params::latencyX, 12.5f);
     EXPECT_TRUE (waitFor ([&] { return std::abs (hostedValue (params::latencyX) - expected) < 1.0e-5f; }))
-        << "normalised X lag " << hostedValue (params::latencyX) << ", expected " << expected;
+        << "normalised X lag " << hostedValue (params::latencyX) << ", expected " << expected
+        << "; typed into " << typedInto << ", focus now 0x" << std::hex << focusedWindow (testXConnection());
 }
 
 TEST_P (HostedTyping, KnobTakesATypedValue)
 {
-    ASSERT_TRUE (hoverOpens (layout.scaleDisplay, layout.scaleXKnob)) << "the scale controls did not open";
+    ASSERT_TRUE (hoverOpens (layout.scaleDisplay, layout.scaleXKnob, shownAround (layout.scaleXKnob)))
+        << "the scale controls did not open";
 
     moveTo (layout.scaleXKnob);
     x_input::doubleClickButton();

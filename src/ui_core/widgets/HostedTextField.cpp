@@ -8,6 +8,13 @@ namespace
 {
     constexpr int checkInterval = 20, checks = 25; // milliseconds; half a second after the click
 
+    // Later, a field that still believes it has the keyboard while the server's focus has stayed elsewhere
+    // for this many checks was left without keys: the plug-in's window never heard that the host took them.
+    constexpr int staleChecksToFloat = 8;
+
+    // How long a watched field that never got the focus goes on asking for it once its window has the keys.
+    constexpr int checksWaitingForFocus = 150;
+
     // What lies beneath the field in its window, without the field's own drawing.
     juce::Image backdropOf (juce::TextEditor& field)
     {
@@ -39,6 +46,9 @@ HostedTextField::~HostedTextField()
 void HostedTextField::watch()
 {
     checksLeft = checks;
+    staleChecks = 0;
+    checksSinceWatch = 0;
+    focusArrived = false;
     startTimer (checkInterval);
 }
 
@@ -58,7 +68,7 @@ void HostedTextField::mouseDown (const juce::MouseEvent&)
 
 void HostedTextField::textEditorTextChanged (juce::TextEditor&)
 {
-    checksLeft = 0; // keys arrive
+    checksLeft = staleChecks = 0; // keys arrive
     stopTimer();
 }
 
@@ -69,14 +79,34 @@ bool HostedTextField::hostWithholdsKeys() const
 
 void HostedTextField::timerCallback()
 {
+    focusArrived = focusArrived || field.hasKeyboardFocus (false);
+    ++checksSinceWatch;
+
     if (hostWithholdsKeys())
         moveToFloatingWindow();
+    else if (checksLeft <= 0 && keysWentAstray())
+        moveToFloatingWindow();
+    else if (! focusArrived && field.isShowing() && holdsKeyboardFocus (field))
+        field.grabKeyboardFocus(); // the window got the keys only after the field had asked for them
 
-    if (floating != nullptr || --checksLeft <= 0)
+    checksLeft = juce::jmax (0, checksLeft - 1);
+    const auto waitingForFocus = ! focusArrived && checksSinceWatch < checksWaitingForFocus;
+
+    if (floating != nullptr || (checksLeft == 0 && ! waitingForFocus && ! field.hasKeyboardFocus (false)))
     {
-        checksLeft = 0;
+        checksLeft = staleChecks = 0;
         stopTimer();
     }
+}
+
+bool HostedTextField::keysWentAstray()
+{
+    // A window takes the keyboard from a host's window only after its own focus event has come, and the host
+    // may take it back before that event is read: the field then keeps the focus that the window never had.
+    const auto astray = field.isShowing() && field.hasKeyboardFocus (false) && ! holdsKeyboardFocus (field) &&
+                        isInsideHostWindow (field);
+    staleChecks = astray ? staleChecks + 1 : 0;
+    return staleChecks >= staleChecksToFloat;
 }
 
 bool HostedTextField::ignoresFocusLoss()

@@ -13,7 +13,10 @@ namespace ui_core
     Once the user has clicked into the field (or opened it with watch()), it checks for half a second
     whether the X server's keyboard focus reaches the window; in a host window that keeps it, the field
     moves into a FloatingTextFieldWindow over its place and comes back once it has lost the focus there.
-    A field in a top-level window of our own, or one that gets its keys, stays where it is.
+    Until a key arrives it goes on checking while the field has the focus, as a host may take the
+    keyboard back before the window has heard that it got it; and a field that asked for the focus
+    while the host held the keys asks again once its window has them. A field in a top-level window of our
+   own, or one that gets its keys, stays where it is.
 
     The field keeps its own Return, Escape and focus loss handling. An owner that ends the edit when the
     field loses the focus asks ignoresFocusLoss() first: moving the field is a loss of focus too. */
@@ -40,6 +43,7 @@ private:
     void textEditorFocusLost (juce::TextEditor&) override;
 
     bool hostWithholdsKeys() const;
+    bool keysWentAstray();
     void moveToFloatingWindow();
     void bringHome();
 
@@ -48,7 +52,8 @@ private:
     int homeIndex = -1;
     juce::Rectangle<int> homeBounds;
     std::unique_ptr<FloatingTextFieldWindow> floating;
-    int checksLeft = 0;
+    int checksLeft = 0, staleChecks = 0, checksSinceWatch = 0;
+    bool focusArrived = false;
 
     JUCE_DECLARE_NON_COPYABLE (HostedTextField)
 };

@@ -15,7 +15,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev jackd2
     lilv-utils
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth openbox
     clang libclang-rt-14-dev
 )
 

@@ -74,6 +74,17 @@ void clickButton (int button)
     deliver();
 }
 
+void doubleClickButton()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        XTestFakeButtonEvent (testXConnection(), 1, True, CurrentTime);
+        XTestFakeButtonEvent (testXConnection(), 1, False, CurrentTime);
+    }
+
+    deliver();
+}
+
 void click (juce::Component& target, juce::Point<int> local, int button)
 {
     moveTo (target, local);

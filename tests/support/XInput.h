@@ -17,6 +17,10 @@ void moveTo (juce::Component& target, juce::Point<int> local);
 /** Presses and releases a button (1 left, 2 middle, 3 right) where the pointer is. */
 void clickButton (int button = 1);
 
+/** Two left clicks where the pointer is, sent together so that they make a double-click however busy
+    the machine is. */
+void doubleClickButton();
+
 /** Moves the pointer to the point and clicks there. */
 void click (juce::Component& target, juce::Point<int> local, int button = 1);
 void clickCentre (juce::Component& target, int button = 1);

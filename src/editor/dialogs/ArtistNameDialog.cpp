@@ -80,7 +80,10 @@ void ArtistNameDialog::resized()
 
     auto above = content.withBottom (row.getY());
     above.removeFromBottom (juce::jmin (ui_core::spacing()[7], above.getHeight()));
-    nameEditor.setBounds (above.removeFromBottom (juce::jmin (fieldHeight, above.getHeight())));
+    const auto field = above.removeFromBottom (juce::jmin (fieldHeight, above.getHeight()));
+
+    if (nameEditor.getParentComponent() == this) // not while it floats in a window of its own
+        nameEditor.setBounds (field);
 
     if (dontAskAgainButton.isVisible())
         dialog_card::placeButtonsFromRight (

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/dialogs/DialogOverlay.h"
+#include "ui_core/widgets/HostedTextField.h"
 #include "ui_core/widgets/TextButton.h"
 #include "ui_core/widgets/TextEditor.h"
 
@@ -40,6 +41,7 @@ private:
     const juce::String message{"Enter your artist name to embed in preset files."};
 
     ui_core::TextEditor nameEditor{"artistNameEditor"};
+    ui_core::HostedTextField hostedNameEditor{nameEditor}; // typing where a host keeps the keys
     ui_core::TextButton saveButton{"saveBtn"}, cancelButton{"cancelBtn"}, dontAskAgainButton{"dnaBtn"},
         skipButton{"skipBtn"};
 

@@ -23,6 +23,18 @@ std::unique_ptr<juce::TextEditor> makeInlineValueEditor (const juce::Font& font,
     return editor;
 }
 
+void routeInlineValueEditorKeys (juce::TextEditor& editor, HostedTextField& hosted,
+                                 std::function<void (bool commit)> finish)
+{
+    editor.onReturnKey = [finish] { finish (true); };
+    editor.onEscapeKey = [finish] { finish (false); };
+    editor.onFocusLost = [finish, &hosted]
+    {
+        if (! hosted.ignoresFocusLoss())
+            finish (true);
+    };
+}
+
 double valueFromTypedText (const juce::Slider& slider, const juce::String& text)
 {
     auto value = text.trim().getDoubleValue();

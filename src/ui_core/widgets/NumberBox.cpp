@@ -123,7 +123,7 @@ void NumberBox::resized()
 {
     juce::Slider::resized();
 
-    if (editor != nullptr)
+    if (editor != nullptr && editor->getParentComponent() == this) // not while it floats
         editor->setBounds (innerArea());
 }
 
@@ -238,13 +238,13 @@ void NumberBox::startTextEditing()
                                   negativeAllowed ? "0123456789.-" : "0123456789.");
     editor->setText (
         wholeNumbers ? juce::String (juce::roundToInt (getValue())) : juce::String (getValue(), 2), false);
-    editor->onReturnKey = [this] { finishTextEditing (true); };
-    editor->onFocusLost = [this] { finishTextEditing (true); };
-    editor->onEscapeKey = [this] { finishTextEditing (false); };
+    hostedEditor = std::make_unique<HostedTextField> (*editor);
+    routeInlineValueEditorKeys (*editor, *hostedEditor, [this] (bool commit) { finishTextEditing (commit); });
     editor->setBounds (innerArea());
     addAndMakeVisible (*editor);
     editor->grabKeyboardFocus();
     editor->selectAll();
+    hostedEditor->watch();
     repaint();
 }
 
@@ -259,6 +259,7 @@ void NumberBox::finishTextEditing (bool commit)
         setValue (valueFromTypedText (*this, editor->getText()), juce::sendNotificationSync);
     }
 
+    hostedEditor.reset();
     editor.reset();
     editing = false;
     repaint();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_core/widgets/HostedTextField.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ui_core
@@ -79,6 +81,7 @@ private:
     juce::String caption;
     juce::String suffix;
     std::unique_ptr<juce::TextEditor> editor;
+    std::unique_ptr<HostedTextField> hostedEditor; // declared after the editor it watches, so it goes first
     bool hovering = false, dragging = false, editing = false;
     bool movedSincePress = false;
     int dragStartY = 0;

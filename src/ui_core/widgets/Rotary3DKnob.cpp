@@ -173,7 +173,7 @@ void Rotary3DKnob::paint (juce::Graphics& g)
     if (auto* editor = textEntry.getEditor(); textEntry.isActive() && editor != nullptr)
     {
         g.setColour (textEntry.getStyle().backdropColour);
-        g.fillRoundedRectangle (editor->getBounds().toFloat().expanded (2.0f),
+        g.fillRoundedRectangle (textEntry.getFieldBounds().toFloat().expanded (2.0f),
                                 textEntry.getStyle().cornerRadius);
     }
 }

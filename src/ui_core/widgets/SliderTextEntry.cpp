@@ -24,26 +24,31 @@ bool SliderTextEntry::tryStart()
     editor->setText (wholeNumbers ? juce::String (juce::roundToInt (slider.getValue()))
                                   : juce::String (slider.getValue(), 2),
                      false);
-    editor->onReturnKey = [this] { finish (true); };
-    editor->onFocusLost = [this] { finish (true); };
-    editor->onEscapeKey = [this] { finish (false); };
+    hostedEditor = std::make_unique<HostedTextField> (*editor);
+    routeInlineValueEditorKeys (*editor, *hostedEditor, [this] (bool commit) { finish (commit); });
 
     updateBounds();
     slider.addAndMakeVisible (*editor);
     editor->grabKeyboardFocus();
     editor->selectAll();
+    hostedEditor->watch();
     slider.repaint();
     return true;
 }
 
 void SliderTextEntry::updateBounds()
 {
-    if (editor == nullptr)
+    if (editor == nullptr || editor->getParentComponent() != &slider) // not while it floats
         return;
 
+    editor->setBounds (getFieldBounds());
+}
+
+juce::Rectangle<int> SliderTextEntry::getFieldBounds() const
+{
     const auto w = slider.getWidth(), h = slider.getHeight();
     const auto ew = juce::jmax (w, 50), eh = juce::jmax (h, 24);
-    editor->setBounds ((w - ew) / 2, (h - eh) / 2, ew, eh);
+    return {(w - ew) / 2, (h - eh) / 2, ew, eh};
 }
 
 void SliderTextEntry::finish (bool commit)
@@ -58,6 +63,7 @@ void SliderTextEntry::finish (bool commit)
         slider.setValue (valueFromTypedText (slider, editor->getText()), juce::sendNotificationSync);
     }
 
+    hostedEditor.reset();
     editor.reset();
     active = false;
     slider.repaint();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_core/widgets/HostedTextField.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ui_core
@@ -37,12 +39,16 @@ public:
     /** Centres the field over its slider again, after the slider was resized. */
     void updateBounds();
 
+    /** Where the field sits in its slider (it may float in a window of its own above that place). */
+    juce::Rectangle<int> getFieldBounds() const;
+
 private:
     void finish (bool commit);
 
     juce::Slider& slider;
     Style style;
     std::unique_ptr<juce::TextEditor> editor;
+    std::unique_ptr<HostedTextField> hostedEditor; // declared after the editor it watches, so it goes first
     bool active = false;
 
     JUCE_DECLARE_NON_COPYABLE (SliderTextEntry)

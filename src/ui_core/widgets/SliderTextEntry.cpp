@@ -27,8 +27,8 @@ bool SliderTextEntry::tryStart()
     hostedEditor = std::make_unique<HostedTextField> (*editor);
     routeInlineValueEditorKeys (*editor, *hostedEditor, [this] (bool commit) { finish (commit); });
 
-    updateBounds();
     slider.addAndMakeVisible (*editor);
+    updateBounds();
     editor->grabKeyboardFocus();
     editor->selectAll();
     hostedEditor->watch();

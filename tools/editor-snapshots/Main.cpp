@@ -20,6 +20,7 @@
 // user's own files are left alone. Exit code 1 when a picture cannot be made, 2 on wrong usage.
 
 #include "LiveSession.h"
+#include "SingleArgument.h"
 
 #include "processor/Parameters.h"
 #include "update/AppVersion.h"
@@ -165,22 +166,17 @@ void disconnectedSidechain (Snapshots& snapshots)
 
 int main (int argc, char** argv)
 {
-    // A leading dash marks an option, never a file name.
-    const auto wantsHelp =
-        argc == 2 && (juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h");
+    const auto argument = readSingleArgument (argc, argv, "editor-snapshots <output folder>");
 
-    if (argc != 2 || wantsHelp || juce::String (argv[1]).startsWith ("-"))
-    {
-        (wantsHelp ? std::cout : std::cerr) << "usage: editor-snapshots <output folder>\n";
-        return wantsHelp ? 0 : 2;
-    }
+    if (! argument.name.has_value())
+        return argument.exitCode;
 
     const auto configHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getChildFile ("editor-snapshots-config-" + juce::Uuid().toString());
     configHome.createDirectory();
     setenv ("XDG_CONFIG_HOME", configHome.getFullPathName().toRawUTF8(), 1);
 
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (*argument.name));
     bool ok = folder.createDirectory().wasOk();
 
     if (ok)

@@ -10,6 +10,7 @@
 #include "GallerySheet.h"
 #include "ParameterHost.h"
 #include "PlotCatalogue.h"
+#include "SingleArgument.h"
 #include "WidgetCatalogue.h"
 
 #include "processor/Parameters.h"
@@ -31,18 +32,13 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 int main (int argc, char** argv)
 {
-    // A leading dash marks an option, never a file name.
-    const auto wantsHelp =
-        argc == 2 && (juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h");
+    const auto argument = readSingleArgument (argc, argv, "widget-gallery <output.png>");
 
-    if (argc != 2 || wantsHelp || juce::String (argv[1]).startsWith ("-"))
-    {
-        (wantsHelp ? std::cout : std::cerr) << "usage: widget-gallery <output.png>\n";
-        return wantsHelp ? 0 : 2;
-    }
+    if (! argument.name.has_value())
+        return argument.exitCode;
 
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1]));
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (*argument.name));
 
     // The plug-in's own parameters, so the value displays show real parameter values.
     ParameterHost host{params::createParameterLayout()};

@@ -1,6 +1,7 @@
 // What a hosted instance cannot show from outside: fits over captures that held samples no device
 // should produce, and fits on the message thread while the audio thread processes and automates.
 #include "ProcessorTestSupport.h"
+#include "LargestDifference.h"
 #include "estimation/TransferFunctionEstimate.h"
 #include "processor/Parameters.h"
 
@@ -91,17 +92,6 @@ FitResult fitOfTheFinitePairs (const juce::AudioBuffer<Sample>& input, int count
 
     EXPECT_LT (x.size(), (size_t) count * 99 / 100); // the input was spoiled
     return estimateTransferFunction (x, y, 50, estimator);
-}
-
-double largestDifference (const std::vector<double>& a, const std::vector<double>& b)
-{
-    EXPECT_EQ (a.size(), b.size());
-    double largest = 0.0;
-
-    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
-        largest = std::max (largest, std::abs (a[i] - b[i]));
-
-    return largest;
 }
 
 template <typename Sample>

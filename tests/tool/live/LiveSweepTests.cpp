@@ -1,4 +1,5 @@
 #include "JackTestUnit.h"
+#include "LargestDifference.h"
 #include "PrivateJackServer.h"
 #include "ToolRunner.h"
 
@@ -147,17 +148,6 @@ std::function<double (double)> unitCurve (double levelDb)
 {
     return [levelDb] (double x)
     { return JackTestUnit::curve (unitDrive, std::pow (10.0, levelDb / 20.0) * x); };
-}
-
-double largestDifference (const std::vector<double>& a, const std::vector<double>& b)
-{
-    EXPECT_EQ (a.size(), b.size());
-    double largest = 0.0;
-
-    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
-        largest = std::max (largest, std::abs (a[i] - b[i]));
-
-    return largest;
 }
 
 // A level sweep of a unit on JACK: its steps run one after another, never two on the unit at once even

@@ -25,6 +25,7 @@ PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p,
     , liveX ((size_t) CaptureRing::capacity)
     , liveY ((size_t) CaptureRing::capacity)
 {
+    saveFlow->isCurveReady = [this] { return getSaveReadiness() == SaveReadiness::ready; };
     ui_core::ThemeSettings::get().set (loadThemeSettings());
 
     createTopPanel();

@@ -431,3 +431,29 @@ TEST_F (PresetSaveFlowTest, AFileTheChooserDidNotAskAboutIsReplacedOnlyWhenTheUs
             << "nothing else";
     }
 }
+
+TEST_F (PresetSaveFlowTest, ACurveStillBeingFittedWhenTheFileIsChosenIsNotWrittenAndTheWindowSaysWhy)
+{
+    saveArtistName ("Ada");
+    bool ready = false;
+    flow.isCurveReady = [&ready] { return ready; };
+
+    flow.requestSave();
+    chooser->answer (library.userFolder.getChildFile ("curve"));
+
+    ASSERT_NE (flow.getMessageOverlay(), nullptr);
+    auto& message = flow.getMessageOverlay()->getDialog();
+    EXPECT_EQ (message.getTitleText(), "Preset Not Saved");
+    EXPECT_TRUE (message.getMessage().contains ("\"curve.tfunc\" was not written")) << message.getMessage();
+    EXPECT_EQ (library.userFolder.getNumberOfChildFiles (juce::File::findFiles, "*"), 0);
+
+    user_input::clickCentre (find (message, "declineBtn"));
+    user_input::settle();
+    EXPECT_EQ (flow.getMessageOverlay(), nullptr);
+
+    ready = true; // the fit has reached the table: the same save writes it
+    flow.requestSave();
+    chooser->answer (library.userFolder.getChildFile ("curve"));
+    EXPECT_EQ (flow.getMessageOverlay(), nullptr);
+    EXPECT_TRUE (library.userFolder.getChildFile ("curve.tfunc").existsAsFile());
+}

@@ -97,20 +97,29 @@ void PresetSaveFlow::askToReplace (const juce::File& file, const juce::File& exi
 
 void PresetSaveFlow::writePreset (const juce::File& file)
 {
+    const auto target = library->getSaveTarget (file);
+
+    if (isCurveReady != nullptr && ! isCurveReady())
+    {
+        tellNotSaved (
+            "\"" + target.getFileName() +
+            "\" was not written: the curve changed while the file was chosen, and its new fit is not "
+            "ready yet. Save again once the save button is enabled.");
+        return;
+    }
+
     // A failed write leaves any existing file as it was.
     const auto written = library->writePreset (file);
 
-    if (written.wasOk())
-        return;
+    if (! written.wasOk())
+        tellNotSaved ("\"" + target.getFileName() + "\" could not be written to " + folderOf (target) + ": " +
+                      written.getErrorMessage() + ". The curve stays frozen, so it can be saved elsewhere.");
+}
 
-    const auto target = library->getSaveTarget (file);
-    auto overlay = std::make_unique<SaveMessageOverlay> (
-        "Preset Not Saved",
-        "\"" + target.getFileName() + "\" could not be written to " + folderOf (target) + ": " +
-            written.getErrorMessage() + ". The curve stays frozen, so it can be saved elsewhere.",
-        "OK");
+void PresetSaveFlow::tellNotSaved (const juce::String& why)
+{
+    auto overlay = std::make_unique<SaveMessageOverlay> ("Preset Not Saved", why, "OK");
     overlay->getDialog().onDecline = [this] { dismissMessage(); };
-
     showMessage (std::move (overlay));
 }
 

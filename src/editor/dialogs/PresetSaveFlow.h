@@ -5,6 +5,7 @@
 #include "editor/dialogs/SaveMessageDialog.h"
 #include "settings/SettingsFiles.h"
 
+#include <functional>
 #include <memory>
 
 class TransferFunctionLibrary;
@@ -51,10 +52,16 @@ public:
     /** The open question about replacing a file, or the open report of a failed write; null when none. */
     SaveMessageOverlay* getMessageOverlay() const noexcept { return messageOverlay.get(); }
 
+    /** Asked just before the preset is written, once the file is chosen and any question answered: false
+        while the curve to save is still being fitted (a setting may have changed behind the chooser). The
+        preset is then not written and the window says why. Unset, the curve is always ready. */
+    std::function<bool()> isCurveReady;
+
 private:
     void closeDialogThen (bool fromSave);
     void askToReplace (const juce::File& file, const juce::File& existing);
     void writePreset (const juce::File& file);
+    void tellNotSaved (const juce::String& why);
     void showMessage (std::unique_ptr<SaveMessageOverlay> overlay);
     void dismissMessage();
     void showOverTheWindow (DialogOverlay& overlay, juce::Component& focused);

@@ -7,12 +7,45 @@ namespace
     constexpr int pollsPerSecond = 60;
 }
 
+/** The one timer that looks at every updater's flag. */
+class PolledAsyncUpdater::SharedPoller : private juce::Timer
+{
+public:
+    void add (PolledAsyncUpdater& updater)
+    {
+        updaters.add (&updater);
+
+        if (! isTimerRunning())
+            startTimerHz (pollsPerSecond);
+    }
+
+    void remove (PolledAsyncUpdater& updater) { updaters.removeFirstMatchingValue (&updater); }
+
+private:
+    void timerCallback() override
+    {
+        // A handler may delete updaters, its own included: each is looked up again before it is asked, and
+        // the poller outlives the loop even when the last updater goes.
+        const juce::SharedResourcePointer<SharedPoller> keepAlive;
+        const auto polled = updaters;
+
+        for (auto* updater : polled)
+            if (updaters.contains (updater))
+                updater->handleIfPending();
+    }
+
+    juce::Array<PolledAsyncUpdater*> updaters;
+};
+
 PolledAsyncUpdater::PolledAsyncUpdater()
 {
-    poller.startTimerHz (pollsPerSecond);
+    poller->add (*this);
 }
 
-PolledAsyncUpdater::~PolledAsyncUpdater() = default;
+PolledAsyncUpdater::~PolledAsyncUpdater()
+{
+    poller->remove (*this);
+}
 
 void PolledAsyncUpdater::triggerAsyncUpdate() noexcept
 {
@@ -29,9 +62,9 @@ bool PolledAsyncUpdater::callerIsMessageThread() noexcept
     return juce::MessageManager::existsAndIsLockedByCurrentThread();
 }
 
-void PolledAsyncUpdater::Poller::timerCallback()
+void PolledAsyncUpdater::handleIfPending()
 {
-    if (owner.pending.exchange (false, std::memory_order_acq_rel))
-        owner.handleAsyncUpdate();
+    if (pending.exchange (false, std::memory_order_acq_rel))
+        handleAsyncUpdate();
 }
 } // namespace ui_core

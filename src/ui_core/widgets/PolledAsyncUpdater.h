@@ -11,8 +11,9 @@ namespace ui_core
     Host automation notifies parameter listeners on the audio thread. JUCE's AsyncUpdater posts a message
     from there, which takes the message queue's lock and allocates when the queue grows; the audio thread
     must do neither. Here triggering only sets a flag, and a timer on the message thread looks for it 60
-    times a second, as JUCE's VST3 wrapper does with the host's parameter changes. Construct and destroy
-    on the message thread.
+    times a second, as JUCE's VST3 wrapper does with the host's parameter changes. One timer serves every
+    updater, so a window full of them wakes the message thread 60 times a second, not 60 times each.
+    Construct and destroy on the message thread.
 */
 class PolledAsyncUpdater
 {
@@ -34,18 +35,12 @@ protected:
     virtual void handleAsyncUpdate() = 0;
 
 private:
-    struct Poller : juce::Timer
-    {
-        explicit Poller (PolledAsyncUpdater& o)
-            : owner (o)
-        {
-        }
-        void timerCallback() override;
-        PolledAsyncUpdater& owner;
-    };
+    class SharedPoller;
+
+    void handleIfPending();
 
     std::atomic<bool> pending{false};
-    Poller poller{*this};
+    juce::SharedResourcePointer<SharedPoller> poller;
 
     JUCE_DECLARE_NON_COPYABLE (PolledAsyncUpdater)
 };

@@ -3,6 +3,7 @@
 // the plug-in's window take the keyboard, and one that takes the keyboard back to its own window whenever
 // it goes to the plug-in's, as some hosts do. In the second the field floats in a window of its own.
 #include "HostedProbe.h"
+#include "MessageLoop.h"
 #include "ScreenPixels.h"
 #include "XInput.h"
 
@@ -26,21 +27,8 @@ using namespace hosted_probe;
 
 namespace
 {
-// Runs the message loop until the condition holds; false once the seconds have passed.
-bool waitFor (const std::function<bool()>& condition, int seconds = 10)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() - start > (juce::uint32) seconds * 1000)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
-}
+// The longest a step of the user's waits for the window before the test gives up on it.
+constexpr juce::uint32 stepMs = 10000;
 
 // Whether window lies in ancestor's tree (or is it).
 bool isWithin (Display* display, Window window, Window ancestor)
@@ -103,14 +91,14 @@ public:
     {
         return process.start (juce::StringArray{executable().getFullPathName(), "--replace", "--sm-disable"},
                               0) &&
-               waitFor (isRunning, 30);
+               pumpUntil (isRunning, 30000);
     }
 
     ~WindowManager()
     {
         process.kill();
         process.waitForProcessToFinish (10000);
-        waitFor ([] { return ! isRunning(); }, 10);
+        pumpUntil ([] { return ! isRunning(); }, stepMs);
     }
 
 private:
@@ -293,11 +281,12 @@ protected:
         pluginWindow.reset (instance->createEditorIfNeeded());
         ASSERT_NE (pluginWindow, nullptr);
         hostWindow = std::make_unique<HostWindow> (*pluginWindow);
-        ASSERT_TRUE (waitFor ([this] { return hostWindowOnScreen() == hostWindow->getScreenPosition(); }))
+        ASSERT_TRUE (
+            pumpUntil ([this] { return hostWindowOnScreen() == hostWindow->getScreenPosition(); }, stepMs))
             << "the window manager did not place the host's window";
 
         layout = layoutOfTheWindow ({pluginWindow->getWidth(), pluginWindow->getHeight()});
-        ASSERT_TRUE (waitFor ([this] { return drawn (layout.xLagBox); }))
+        ASSERT_TRUE (pumpUntil ([this] { return drawn (layout.xLagBox); }, stepMs))
             << "the plug-in's window was not drawn in the host's window: around the X lag box it shows "
             << screen_pixels::meanColour (shownAround (layout.xLagBox)).toDisplayString (false);
 
@@ -368,7 +357,7 @@ protected:
             moveTo (layout.plot);
             moveTo (hovered);
 
-            if (waitFor ([&] { return changedAround (opensAt, before); }, 5))
+            if (pumpUntil ([&] { return changedAround (opensAt, before); }, 5000))
                 return true;
         }
 
@@ -420,7 +409,7 @@ protected:
             return now - settledSince > 800.0;
         };
 
-        ASSERT_TRUE (waitFor (settled))
+        ASSERT_TRUE (pumpUntil (settled, stepMs))
             << (GetParam().retakesTheKeyboard ? "no window of the plug-in's own took the keyboard"
                                               : "the plug-in's window did not take the keyboard");
         typedInto = juce::String::toHexString ((juce::int64) settledOn) +
@@ -464,7 +453,7 @@ TEST_P (HostedTyping, ArtistNameIsTypedAndStored)
     {
         ASSERT_TRUE (hoverOpens (layout.logo, layout.artistItem, beforeMenu)) << "the logo menu did not open";
         click (layout.artistItem);
-        dialogOpened = waitFor ([&] { return changedAround (layout.artistField, beforeDialog); }, 5);
+        dialogOpened = pumpUntil ([&] { return changedAround (layout.artistField, beforeDialog); }, 5000);
     }
 
     ASSERT_TRUE (dialogOpened) << "the artist name dialog did not open";
@@ -472,7 +461,7 @@ TEST_P (HostedTyping, ArtistNameIsTypedAndStored)
     click (layout.artistField);
     typeIntoTheFocusedField ("Test Artist");
 
-    EXPECT_TRUE (waitFor ([] { return loadArtistName() == "Test Artist"; }))
+    EXPECT_TRUE (pumpUntil ([] { return loadArtistName() == "Test Artist"; }, stepMs))
         << "stored artist name: \"" << loadArtistName() << "\"";
 }
 
@@ -482,7 +471,8 @@ TEST_P (HostedTyping, LagBoxTakesATypedValue)
     typeIntoTheFocusedField ("12.5");
 
     const auto expected = normalised (params::latencyX, 12.5f);
-    EXPECT_TRUE (waitFor ([&] { return std::abs (hostedValue (params::latencyX) - expected) < 1.0e-5f; }))
+    EXPECT_TRUE (
+        pumpUntil ([&] { return std::abs (hostedValue (params::latencyX) - expected) < 1.0e-5f; }, stepMs))
         << "normalised X lag " << hostedValue (params::latencyX) << ", expected " << expected
         << "; typed into " << typedInto << ", focus now 0x" << std::hex << focusedWindow (testXConnection());
 }
@@ -497,7 +487,8 @@ TEST_P (HostedTyping, KnobTakesATypedValue)
     typeIntoTheFocusedField ("-6");
 
     const auto expected = normalised (params::scaleX, -6.0f);
-    EXPECT_TRUE (waitFor ([&] { return std::abs (hostedValue (params::scaleX) - expected) < 1.0e-5f; }))
+    EXPECT_TRUE (
+        pumpUntil ([&] { return std::abs (hostedValue (params::scaleX) - expected) < 1.0e-5f; }, stepMs))
         << "normalised Scale X " << hostedValue (params::scaleX) << ", expected " << expected;
 }
 

@@ -45,7 +45,6 @@ HostedTextField::~HostedTextField()
 
 void HostedTextField::watch()
 {
-    checksLeft = checks;
     staleChecks = 0;
     checksSinceWatch = 0;
     focusArrived = false;
@@ -59,8 +58,7 @@ void HostedTextField::mouseDown (const juce::MouseEvent&)
 
     // A field that already had JUCE's focus does not ask the server again, though the host's window
     // may have taken the keys since (as a window manager focusing the host's window does).
-    if (auto* peer = field.getPeer();
-        peer != nullptr && ! holdsKeyboardFocus (field) && isInsideHostWindow (field))
+    if (auto* peer = field.getPeer(); peer != nullptr && keysMissTheWindow())
         peer->grabFocus();
 
     watch();
@@ -68,33 +66,40 @@ void HostedTextField::mouseDown (const juce::MouseEvent&)
 
 void HostedTextField::textEditorTextChanged (juce::TextEditor&)
 {
-    checksLeft = staleChecks = 0; // keys arrive
+    staleChecks = 0; // keys arrive
     stopTimer();
+}
+
+bool HostedTextField::inClickWindow() const
+{
+    return isTimerRunning() && checksSinceWatch < checks;
+}
+
+bool HostedTextField::keysMissTheWindow() const
+{
+    return field.isShowing() && ! holdsKeyboardFocus (field) && isInsideHostWindow (field);
 }
 
 bool HostedTextField::hostWithholdsKeys() const
 {
-    return checksLeft > 0 && field.isShowing() && ! holdsKeyboardFocus (field) && isInsideHostWindow (field);
+    return inClickWindow() && keysMissTheWindow();
 }
 
 void HostedTextField::timerCallback()
 {
     focusArrived = focusArrived || field.hasKeyboardFocus (false);
-    ++checksSinceWatch;
 
-    if (hostWithholdsKeys())
-        moveToFloatingWindow();
-    else if (checksLeft <= 0 && keysWentAstray())
+    if (hostWithholdsKeys() || (! inClickWindow() && keysWentAstray()))
         moveToFloatingWindow();
     else if (! focusArrived && field.isShowing() && holdsKeyboardFocus (field))
         field.grabKeyboardFocus(); // the window got the keys only after the field had asked for them
 
-    checksLeft = juce::jmax (0, checksLeft - 1);
+    ++checksSinceWatch;
     const auto waitingForFocus = ! focusArrived && checksSinceWatch < checksWaitingForFocus;
 
-    if (floating != nullptr || (checksLeft == 0 && ! waitingForFocus && ! field.hasKeyboardFocus (false)))
+    if (floating != nullptr || (! inClickWindow() && ! waitingForFocus && ! field.hasKeyboardFocus (false)))
     {
-        checksLeft = staleChecks = 0;
+        staleChecks = 0;
         stopTimer();
     }
 }
@@ -103,8 +108,7 @@ bool HostedTextField::keysWentAstray()
 {
     // A window takes the keyboard from a host's window only after its own focus event has come, and the host
     // may take it back before that event is read: the field then keeps the focus that the window never had.
-    const auto astray = field.isShowing() && field.hasKeyboardFocus (false) && ! holdsKeyboardFocus (field) &&
-                        isInsideHostWindow (field);
+    const auto astray = field.hasKeyboardFocus (false) && keysMissTheWindow();
     staleChecks = astray ? staleChecks + 1 : 0;
     return staleChecks >= staleChecksToFloat;
 }

@@ -16,7 +16,7 @@ namespace ui_core
     Until a key arrives it goes on checking while the field has the focus, as a host may take the
     keyboard back before the window has heard that it got it; and a field that asked for the focus
     while the host held the keys asks again once its window has them. A field in a top-level window of our
-   own, or one that gets its keys, stays where it is.
+    own, or one that gets its keys, stays where it is.
 
     The field keeps its own Return, Escape and focus loss handling. An owner that ends the edit when the
     field loses the focus asks ignoresFocusLoss() first: moving the field is a loss of focus too. */
@@ -33,15 +33,14 @@ public:
         moves into its own window), the field is moving, or its window is still asking for the focus. */
     bool ignoresFocusLoss();
 
-    /** The window holding the field while it floats, else nullptr. */
-    FloatingTextFieldWindow* getFloatingWindow() const noexcept { return floating.get(); }
-
 private:
     void timerCallback() override;
     void mouseDown (const juce::MouseEvent&) override;
     void textEditorTextChanged (juce::TextEditor&) override;
     void textEditorFocusLost (juce::TextEditor&) override;
 
+    bool inClickWindow() const;
+    bool keysMissTheWindow() const;
     bool hostWithholdsKeys() const;
     bool keysWentAstray();
     void moveToFloatingWindow();
@@ -52,7 +51,7 @@ private:
     int homeIndex = -1;
     juce::Rectangle<int> homeBounds;
     std::unique_ptr<FloatingTextFieldWindow> floating;
-    int checksLeft = 0, staleChecks = 0, checksSinceWatch = 0;
+    int staleChecks = 0, checksSinceWatch = 0;
     bool focusArrived = false;
 
     JUCE_DECLARE_NON_COPYABLE (HostedTextField)

@@ -612,8 +612,8 @@ protected:
                " the host's window" + (floatingFieldShown() ? ", with the field floating" : "");
     }
 
-    // Types straight after the click, as a user does, and presses Return.
-    void typeAfterTheClick (const juce::String& text)
+    // Types as a user does, a hand's pause after the click (or whatever came last), and presses Return.
+    void typeAsAUser (const juce::String& text)
     {
         pumpFor (handMs);
         typedInto = whereTheKeysGo();
@@ -661,6 +661,15 @@ class HostRetakingTheKeyboard : public HostedWindow
 protected:
     HostRetakingTheKeyboard()
         : HostedWindow (true)
+    {
+    }
+};
+
+class HostTakingTheKeysLate : public HostedWindow
+{
+protected:
+    HostTakingTheKeysLate()
+        : HostedWindow (false)
     {
     }
 };
@@ -750,7 +759,7 @@ TEST_P (HostedTyping, ArtistNameIsTypedAndStored)
     ASSERT_TRUE (dialogOpened) << "the artist name dialog did not open";
 
     click (layout.artistField);
-    typeAfterTheClick ("Test Artist");
+    typeAsAUser ("Test Artist");
 
     EXPECT_TRUE (pumpUntil ([] { return loadArtistName() == "Test Artist"; }, stepMs))
         << "stored artist name: \"" << loadArtistName() << "\"; typed into " << typedInto;
@@ -759,7 +768,7 @@ TEST_P (HostedTyping, ArtistNameIsTypedAndStored)
 TEST_P (HostedTyping, LagBoxTakesATypedValue)
 {
     click (layout.xLagBox);
-    typeAfterTheClick ("12.5");
+    typeAsAUser ("12.5");
 
     const auto expected = normalised (params::latencyX, 12.5f);
     EXPECT_TRUE (
@@ -775,7 +784,7 @@ TEST_P (HostedTyping, KnobTakesATypedValue)
 
     moveTo (layout.scaleXKnob);
     x_input::doubleClickButton();
-    typeAfterTheClick ("-6");
+    typeAsAUser ("-6");
 
     const auto expected = normalised (params::scaleX, -6.0f);
     EXPECT_TRUE (
@@ -794,7 +803,8 @@ TEST_P (HostedTyping, SwitchingToAnotherProgramLeavesItTheKeys)
     x_input::moveTo (other.centreOnScreen());
     x_input::clickButton();
     ASSERT_TRUE (pumpUntil ([&] { return other.hasTheKeys(); }, stepMs))
-        << "the click did not give the other program the keys; they go to " << whereTheKeysGo();
+        << "the other program did not get the keys from its click, or lost them at once; they go to "
+        << whereTheKeysGo();
     EXPECT_TRUE (pumpUntil ([&] { return ! floatingFieldShown(); }, stepMs)) << "the field still floats";
 
     // For longer than any watch of the field after its click.
@@ -926,6 +936,27 @@ TEST_F (HostRetakingTheKeyboard, AFieldLeftOnAMovedWindowKeepsWhatWasTyped)
         stepMs))
         << "normalised X lag " << hostedValue (params::latencyX) << ", expected " << expected
         << (floatingFieldShown() ? "; the field still floats" : "");
+}
+
+TEST_F (HostTakingTheKeysLate, TheFieldFloatsAndKeepsWhatWasTyped)
+{
+    click (layout.xLagBox);
+    pumpFor (handMs);
+    x_input::type ("12");
+
+    // Long after the click, as a host starved of the processor does.
+    pumpFor (700);
+    auto* display = testXConnection();
+    XSetInputFocus (display, hostWindow->handle(), RevertToParent, CurrentTime);
+    XSync (display, False);
+
+    typeAsAUser (".5");
+
+    const auto expected = normalised (params::latencyX, 12.5f);
+    EXPECT_TRUE (
+        pumpUntil ([&] { return std::abs (hostedValue (params::latencyX) - expected) < 1.0e-5f; }, stepMs))
+        << "normalised X lag " << hostedValue (params::latencyX) << ", expected " << expected
+        << "; typed into " << typedInto;
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, HostedTyping,

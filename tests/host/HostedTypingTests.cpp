@@ -720,18 +720,25 @@ protected:
     }
 
     // Where the typed text shows inside the lag box's field: the bounds of the pixels much brighter than
-    // the field's background.
+    // the field's background, over a whole blink of the caret after the last key.
     juce::Rectangle<int> typedTextShown()
     {
         const auto area = onScreen (layout.xLagField.reduced (2));
-        const auto image = shownOnScreen (area);
-        const auto background = meanColour (image).getPerceivedBrightness();
         juce::Rectangle<int> text;
 
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getPerceivedBrightness() > background + 0.3f)
-                    text = text.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : text.getUnion ({x, y, 1, 1});
+        for (const auto start = juce::Time::getMillisecondCounter();
+             juce::Time::getMillisecondCounter() - start < 1200;)
+        {
+            pumpFor (50);
+            const auto image = shownOnScreen (area);
+            const auto background = meanColour (image).getPerceivedBrightness();
+
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (image.getPixelAt (x, y).getPerceivedBrightness() > background + 0.3f)
+                        text =
+                            text.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : text.getUnion ({x, y, 1, 1});
+        }
 
         return text + area.getPosition();
     }
@@ -887,8 +894,6 @@ TEST_F (HostContentScale, TheFloatingFieldIsDrawnAtItsSizeInTheWindow)
     ASSERT_TRUE (pumpUntil ([this] { return floatingFieldShown(); }, stepMs)) << "the field did not float";
     pumpFor (handMs);
     x_input::type ("1234");
-    ASSERT_TRUE (pumpUntil ([&] { return typedTextShown().getWidth() >= inlineText.getWidth() / 2; }, stepMs))
-        << "the floating field does not show the typed text";
     const auto floatingText = typedTextShown();
 
     EXPECT_NEAR (floatingText.getWidth(), inlineText.getWidth(), 3)

@@ -52,7 +52,8 @@ class XcbHostWindowWatch final : public HostWindowWatch, private juce::AsyncUpda
 public:
     static std::unique_ptr<HostWindowWatch> open (xcb_window_t pluginWindow)
     {
-        auto* connection = xcb_connect (nullptr, nullptr);
+        // The display JUCE opens: DISPLAY's, else the first.
+        auto* connection = xcb_connect (std::getenv ("DISPLAY") != nullptr ? nullptr : ":0.0", nullptr);
 
         if (xcb_connection_has_error (connection) != 0)
         {

@@ -12,6 +12,7 @@
 #include "XConnection.h"
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 using Place = ui_core::HostWindowWatch::Place;
 
@@ -140,6 +141,41 @@ TEST_F (WatchedPluginWindow, ReportsTheFocusLeavingAndArriving)
     XSync (display, False);
     EXPECT_TRUE (pumpUntil ([&] { return left == 1; }, 10000));
     EXPECT_EQ (watch->focusPlace(), Place::hostWindow);
+}
+
+TEST_F (WatchedPluginWindow, AnEndedWatchIsLeftAloneByTheLoopPassThatEndedIt)
+{
+    // The event loop gathers the callbacks of all ready descriptors before it calls them: a descriptor's
+    // callback that comes first (a lower descriptor) may end the watch whose own callback follows.
+    int pipeEnds[2] = {};
+    watch.reset();
+    ASSERT_EQ (pipe (pipeEnds), 0);
+    watch = ui_core::HostWindowWatch::create (plugin);
+    ASSERT_NE (watch, nullptr);
+
+    juce::LinuxEventLoop::registerFdCallback (pipeEnds[0],
+                                              [&] (int)
+                                              {
+                                                  char byte = 0;
+                                                  [[maybe_unused]] const auto read =
+                                                      ::read (pipeEnds[0], &byte, 1);
+                                                  watch.reset();
+                                              });
+
+    // Both ready at once: the pipe, and a focus change that the watch hears of.
+    XSetInputFocus (display, host, RevertToParent, CurrentTime);
+    XSync (display, False);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    XSetInputFocus (display, pluginWindow(), RevertToParent, CurrentTime);
+    XSync (display, False);
+    juce::Thread::sleep (50);
+    [[maybe_unused]] const auto written = ::write (pipeEnds[1], "x", 1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    juce::LinuxEventLoop::unregisterFdCallback (pipeEnds[0]);
+    ::close (pipeEnds[0]);
+    ::close (pipeEnds[1]);
+    EXPECT_EQ (watch, nullptr);
 }
 
 TEST_F (WatchedPluginWindow, ReportsOnceWhenThePluginWindowLeavesItsPlace)

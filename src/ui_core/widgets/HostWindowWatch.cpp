@@ -149,8 +149,14 @@ private:
         : connection (connectionToUse)
         , pluginWindow (window)
     {
+        // The event loop gathers the callbacks of all ready descriptors before it calls them, so this one may
+        // still be called after another one of them has ended the watch.
         juce::LinuxEventLoop::registerFdCallback (xcb_get_file_descriptor (connection),
-                                                  [this] (int) { dispatchEvents(); });
+                                                  [this, stillAlive = alive] (int)
+                                                  {
+                                                      if (*stillAlive)
+                                                          dispatchEvents();
+                                                  });
     }
 
     // The windows from the plug-in's parent up to the root's child, and which of them are the host's: up to

@@ -168,6 +168,7 @@ void HostedTextField::moveToFloatingWindow()
     const auto screenBounds = field.getScreenBounds();
     const auto scale = juce::Component::getApproximateScaleFactorForComponent (parent);
     auto backdrop = backdropOf (field);
+    field.giveAwayKeyboardFocus(); // else its place, losing it, would ask the server for the keys
     parent->removeChildComponent (&field);
     keysTakenBack = 0;
     floating = std::make_unique<FloatingTextFieldWindow> (field, screenBounds, scale, std::move (backdrop));

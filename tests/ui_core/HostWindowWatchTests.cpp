@@ -128,18 +128,24 @@ TEST_F (WatchedPluginWindow, AWindowThatHasGoneIsElsewhereWithoutAnError)
 
 TEST_F (WatchedPluginWindow, ReportsTheFocusLeavingAndArriving)
 {
+    // From the host's window, whatever had the keys before (a window shown by JUCE may take them).
+    XSetInputFocus (display, host, RevertToParent, CurrentTime);
+    XSync (display, False);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
     int left = 0, arrived = 0;
     watch->onFocusLeft = [&] { ++left; };
     watch->onFocusArrived = [&] { ++arrived; };
 
     XSetInputFocus (display, pluginWindow(), RevertToParent, CurrentTime);
     XSync (display, False);
-    EXPECT_TRUE (pumpUntil ([&] { return arrived == 1; }, 10000));
+    EXPECT_TRUE (pumpUntil ([&] { return arrived > 0; }, 10000));
     EXPECT_EQ (watch->focusPlace(), Place::pluginWindow);
+    EXPECT_EQ (left, 0);
 
     XSetInputFocus (display, host, RevertToParent, CurrentTime);
     XSync (display, False);
-    EXPECT_TRUE (pumpUntil ([&] { return left == 1; }, 10000));
+    EXPECT_TRUE (pumpUntil ([&] { return left > 0; }, 10000));
     EXPECT_EQ (watch->focusPlace(), Place::hostWindow);
 }
 

@@ -410,8 +410,7 @@ protected:
         ASSERT_NE (pluginWindow, nullptr);
         pluginWindow->setScaleFactor (scale); // the host's content scale, as hosts on scaled displays set it
         hostWindow = std::make_unique<HostWindow> (*pluginWindow);
-        ASSERT_TRUE (
-            pumpUntil ([this] { return hostWindowOnScreen() == hostWindow->getScreenPosition(); }, stepMs))
+        ASSERT_TRUE (pumpUntil ([this] { return hostWindowPlaced(); }, stepMs))
             << "the window manager did not place the host's window";
 
         const auto unscaled = (pluginWindow->getLocalBounds().toFloat() / scale).toNearestInt();
@@ -527,6 +526,39 @@ protected:
     {
         return screenPositionOf (testXConnection(), hostWindow->handle());
     }
+
+    // Whether the window manager has framed and shown the host's window (it marks the windows it manages with
+    // WM_STATE) and leaves it where it is.
+    bool hostWindowPlaced()
+    {
+        auto* display = testXConnection();
+        const auto now = juce::Time::getMillisecondCounter();
+        const auto at = hostWindowOnScreen();
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* state = nullptr;
+        const auto managed =
+            XGetWindowProperty (display, hostWindow->handle(), XInternAtom (display, "WM_STATE", False), 0, 1,
+                                False, AnyPropertyType, &type, &format, &count, &remaining,
+                                &state) == Success &&
+            type != None;
+
+        if (state != nullptr)
+            XFree (state);
+
+        if (! managed || ! isViewable (display, hostWindow->handle()) || at != placedAt)
+        {
+            placedAt = at;
+            placedSince = now;
+            return false;
+        }
+
+        return now - placedSince > 200;
+    }
+
+    juce::Point<int> placedAt{-1, -1};
+    juce::uint32 placedSince = 0;
 
     void moveTo (juce::Point<int> point)
     {

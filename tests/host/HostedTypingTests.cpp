@@ -167,6 +167,29 @@ private:
     juce::ChildProcess process;
 };
 
+// One window manager for the whole program: one that has just started may not manage the first window
+// shown after it yet.
+class WindowManagerForAllTests : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (WindowManager::executable() != juce::File())
+        {
+            manager = std::make_unique<WindowManager>();
+            manager->start();
+        }
+    }
+
+    void TearDown() override { manager.reset(); }
+
+private:
+    std::unique_ptr<WindowManager> manager;
+};
+
+[[maybe_unused]] auto* const windowManagerForAllTests =
+    testing::AddGlobalTestEnvironment (new WindowManagerForAllTests);
+
 // A host that takes the keyboard back to its own top-level window as soon as the focus goes to a window
 // inside it, on a connection and a thread of its own, as a host's event handling does at once.
 class FocusRetakingHost
@@ -385,23 +408,12 @@ protected:
     {
     }
 
-    static void SetUpTestSuite()
-    {
-        if (WindowManager::executable() != juce::File())
-        {
-            windowManager = std::make_unique<WindowManager>();
-            startedWindowManager = windowManager->start();
-        }
-    }
-
-    static void TearDownTestSuite() { windowManager.reset(); }
-
     void SetUp() override
     {
-        if (windowManager == nullptr)
+        if (WindowManager::executable() == juce::File())
             GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
 
-        ASSERT_TRUE (startedWindowManager) << "openbox did not take the display";
+        ASSERT_TRUE (WindowManager::isRunning()) << "openbox did not take the display";
         ASSERT_TRUE (x_input::available());
 
         instance = createInstance (vst3());
@@ -660,9 +672,6 @@ protected:
     {
         return parameterWithId (vst3(), *instance, parameterId)->getValue();
     }
-
-    static inline std::unique_ptr<WindowManager> windowManager;
-    static inline bool startedWindowManager = false;
 
     const bool retakes;
     const float scale;

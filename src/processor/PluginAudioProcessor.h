@@ -116,6 +116,7 @@ public:
 
 private:
     static BusesProperties createBusesProperties();
+    void announceParameterValuesToLv2Host();
     void fillTableWithIdentity();
 
     template <typename Sample>

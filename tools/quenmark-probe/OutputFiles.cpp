@@ -1,5 +1,7 @@
 #include "OutputFiles.h"
 
+#include "presets/SafeFileWrite.h"
+
 juce::Result writeFileAtomically (const juce::File& target,
                                   const std::function<bool (const juce::File&)>& writeContent)
 {
@@ -8,15 +10,20 @@ juce::Result writeFileAtomically (const juce::File& target,
                                    target.getParentDirectory().getFullPathName() + ": " +
                                    folder.getErrorMessage());
 
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    bool written = false;
+    const auto replaced = replaceFileSafely (
+        target,
+        [&] (const juce::File& temporary)
+        {
+            written = writeContent (temporary);
+            return written ? juce::Result::ok() : juce::Result::fail ("cannot write " + displayPath (target));
+        });
 
-    if (! writeContent (temporary.getFile()))
-        return juce::Result::fail ("cannot write " + displayPath (target));
+    if (replaced.failed() && written)
+        return juce::Result::fail ("cannot replace " + displayPath (target) + ": " +
+                                   replaced.getErrorMessage());
 
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot replace " + displayPath (target));
-
-    return juce::Result::ok();
+    return replaced;
 }
 
 juce::Result checkWritableTarget (const juce::File& target)

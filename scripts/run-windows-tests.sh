@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs the Windows build (build/windows, from scripts/build.sh windows) under Wine on the current X display:
+# Steinberg's VST3 validator for Windows with its extended tests on the bundle, then the Windows test
+# programs through ctest. The validator is taken from VST3_VALIDATOR_WINDOWS; without it the validation is
+# skipped with a message, except under CI (the variable CI set), where that fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/wine-prefix.sh
+
+bundle="build/windows/src/QuenmarkProbe_artefacts/Release/VST3/Quenmark Probe.vst3"
+module="$bundle/Contents/x86_64-win/Quenmark Probe.vst3"
+logs="build/validation"
+validator="${VST3_VALIDATOR_WINDOWS:-}"
+
+if [ ! -f "$module" ]; then
+    echo "No Windows plug-in at '$module'; build it first (scripts/build.sh windows)" >&2
+    exit 1
+fi
+
+start_wine
+
+echo "=== Windows: the VST3 validator under Wine ==="
+if [ -z "$validator" ]; then
+    if [ -n "${CI:-}" ]; then
+        echo "FAILED: CI must validate the Windows plug-in, but VST3_VALIDATOR_WINDOWS is not set" >&2
+        exit 1
+    fi
+    echo "SKIPPED: set VST3_VALIDATOR_WINDOWS to Steinberg's validator built for Windows (validator.exe)"
+elif [ ! -f "$validator" ]; then
+    echo "VST3_VALIDATOR_WINDOWS is set to '$validator', which is not a file" >&2
+    exit 1
+else
+    mkdir -p "$logs"
+    log="$logs/vst3-validator-windows.log"
+    # Under Wine the validator is given the module inside the bundle.
+    if ! wine "$validator" -e "$(windows_path "$module")" >"$log" 2>&1 </dev/null; then
+        cat "$log"
+        echo "FAILED: the VST3 validator under Wine (log: $log)"
+        exit 1
+    fi
+    echo "VST3 validator (Windows): $(grep -E '^Result:' "$log")"
+fi
+
+echo "=== Windows: test programs under Wine ==="
+ctest --test-dir build/windows --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600

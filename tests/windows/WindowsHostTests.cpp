@@ -1,0 +1,205 @@
+// The built Windows bundle in a Windows host: JUCE's VST3 hosting, built for Windows (under Wine in the test
+// command). The plug-in keeps its preset folder in the user's roaming application data, opens its window at
+// 700 x 550 and paints it, and a click on its freeze button fits the device that the host plays through it
+// while the audio passes through unchanged.
+#include "HostedProbe.h"
+#include "MessageLoop.h"
+#include "NativeWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <set>
+#include <thread>
+
+using namespace hosted_probe;
+
+namespace
+{
+const auto& format = vst3();
+
+// The host's audio thread playing an inverting device: the sidechain gets a sine (what went into the
+// device), the main input the sine upside down (what came out). Blocks go through under the instance's
+// callback lock at about the pace of a real device, and each must come out as its main input went in.
+class InvertingDevice
+{
+public:
+    explicit InvertingDevice (juce::AudioPluginInstance& instanceIn)
+        : instance (instanceIn)
+    {
+    }
+
+    ~InvertingDevice() { stop(); }
+
+    void stop()
+    {
+        running = false;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<int> blocksDone{0}, blocksChanged{0};
+
+private:
+    static constexpr int blockSize = 512, period = 480; // 100 Hz at 48 kHz
+
+    static juce::AudioBuffer<float> makeSignal()
+    {
+        // Whole periods, so that the blocks repeat it without a seam.
+        juce::AudioBuffer<float> signal (4, period * blockSize / 32);
+
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+        {
+            const auto x = (float) (0.8 * std::sin (juce::MathConstants<double>::twoPi * i / period));
+            signal.setSample (0, i, -x);
+            signal.setSample (1, i, -x);
+            signal.setSample (2, i, x);
+            signal.setSample (3, i, x);
+        }
+
+        return signal;
+    }
+
+    void run()
+    {
+        juce::AudioBuffer<float> block;
+        const auto blocksInSignal = signal.getNumSamples() / blockSize;
+
+        for (int b = 0; running; ++b)
+        {
+            if (! processesBitExactly (instance, signal, (b % blocksInSignal) * blockSize, blockSize, block))
+                ++blocksChanged;
+
+            ++blocksDone;
+            std::this_thread::sleep_for (std::chrono::milliseconds (4));
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    const juce::AudioBuffer<float> signal = makeSignal();
+    std::atomic<bool> running{true};
+    std::thread thread{[this] { run(); }};
+};
+
+float brightness (juce::Colour c)
+{
+    return (float) (c.getRed() + c.getGreen() + c.getBlue());
+}
+
+// How much of what is drawn in the plot (the window above the 68-pixel control bar) runs from its upper left
+// to its lower right: the ink in those two quarters over the ink in all four, where ink is the brightness
+// above the plot's median. An identity curve reads near 0, a falling one near 1 and a level line 0.5.
+float fallingShare (const juce::Image& window, float scale)
+{
+    const auto plot = window.getBounds().withTrimmedBottom (juce::roundToInt (68.0f * scale));
+    std::vector<float> levels;
+
+    for (int y = 0; y < plot.getHeight(); y += 2)
+        for (int x = 0; x < plot.getWidth(); x += 2)
+            levels.push_back (brightness (window.getPixelAt (x, y)));
+
+    std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
+    const auto median = levels[levels.size() / 2];
+    double falling = 0.0, all = 0.0;
+
+    for (int y = 0; y < plot.getHeight(); ++y)
+        for (int x = 0; x < plot.getWidth(); ++x)
+        {
+            const auto ink = std::max (0.0f, brightness (window.getPixelAt (x, y)) - median);
+            const bool left = x < plot.getCentreX(), top = y < plot.getCentreY();
+            falling += left == top ? ink : 0.0f;
+            all += ink;
+        }
+
+    return all > 0.0 ? (float) (falling / all) : 0.5f;
+}
+
+int coloursIn (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+
+    for (int y = 0; y < image.getHeight(); y += 4)
+        for (int x = 0; x < image.getWidth(); x += 4)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+
+    return (int) colours.size();
+}
+} // namespace
+
+// Windows names the folder: %APPDATA%, as the shell has it, then "Vantorel\Transfer Functions". The plug-in
+// creates it when it loads.
+TEST (WindowsHost, ThePluginKeepsItsPresetFolderInTheRoamingApplicationData)
+{
+    const juce::File appData (juce::SystemStats::getEnvironmentVariable ("APPDATA", {}));
+    ASSERT_TRUE (appData.isDirectory()) << appData.getFullPathName();
+    const auto presets = appData.getChildFile ("Vantorel").getChildFile ("Transfer Functions");
+    presets.deleteFile(); // only an empty folder goes; one that holds presets shows the same
+
+    auto instance = createInstance (format);
+    ASSERT_NE (instance, nullptr);
+    EXPECT_TRUE (presets.isDirectory()) << presets.getFullPathName();
+}
+
+TEST (WindowsHost, OpensItsWindowPaintedAndShowsTheFitOfTheDevicePlayedThroughIt)
+{
+    auto instance = createInstance (format);
+    ASSERT_NE (instance, nullptr);
+
+    // The live plot scales Y down to a level line; the fit ignores the display gains.
+    auto* scaleY = parameterWithId (format, *instance, "scaleY");
+    ASSERT_NE (scaleY, nullptr);
+    scaleY->setValueNotifyingHost (0.0f);
+    InvertingDevice device (*instance);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    EXPECT_EQ (editor->getWidth(), 700);
+    EXPECT_EQ (editor->getHeight(), 550);
+
+    // The plug-in's view, at the window's size in physical pixels, with its drawing in it.
+    void* view = nullptr;
+    const auto scale = (float) juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale;
+    const auto physical = (editor->getLocalBounds().toFloat() * scale).toNearestInt();
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            view = native_windows::pluginViewIn (editor->getPeer()->getNativeHandle());
+            return native_windows::boundsOnScreen (view).getWidth() == physical.getWidth() &&
+                   native_windows::boundsOnScreen (view).getHeight() == physical.getHeight();
+        }))
+        << "no plug-in view of " << physical.getWidth() << " x " << physical.getHeight() << " in the window";
+
+    juce::Image picture;
+    EXPECT_TRUE (pumpUntil (
+        [&]
+        {
+            picture = native_windows::screenPixels (view);
+            return coloursIn (picture) > 16 && std::abs (fallingShare (picture, scale) - 0.5f) < 0.15f;
+        }))
+        << "the window shows " << coloursIn (picture) << " colours and a plot whose falling share is "
+        << fallingShare (picture, scale);
+
+    // The freeze button: after the 68-pixel logo and a 24-pixel gap, the play and the freeze button, 43
+    // pixels square and 4 apart, in the bar's upper 50-pixel row.
+    const juce::Point<float> freeze (68 + 24 + 43 + 4 + 43 / 2.0f, 550 - 68 + 25.0f);
+    ASSERT_TRUE (native_windows::postClick (view, (freeze * scale).toInt()));
+
+    EXPECT_TRUE (pumpUntil (
+        [&]
+        {
+            picture = native_windows::screenPixels (view);
+            return fallingShare (picture, scale) > 0.8f;
+        },
+        60000))
+        << "the fitted curve does not fall: share " << fallingShare (picture, scale);
+
+    device.stop();
+    editor.reset();
+    EXPECT_GT (device.blocksDone.load(), 0);
+    EXPECT_EQ (device.blocksChanged.load(), 0) << "of " << device.blocksDone.load() << " blocks";
+}

@@ -42,4 +42,6 @@ else
 fi
 
 echo "=== Windows: test programs under Wine ==="
+# The prefix's account is the tests' own: they may write its settings and presets (tests/support/TestMain.cpp).
+export QUENMARK_TESTS_MAY_CHANGE_APPDATA=1
 ctest --test-dir build/windows --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600

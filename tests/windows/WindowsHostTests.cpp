@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -88,10 +89,11 @@ float brightness (juce::Colour c)
     return (float) (c.getRed() + c.getGreen() + c.getBlue());
 }
 
-// How much of what is drawn in the plot (the window above the 68-pixel control bar) runs from its upper left
-// to its lower right: the ink in those two quarters over the ink in all four, where ink is the brightness
-// above the plot's median. An identity curve reads near 0, a falling one near 1 and a level line 0.5.
-float fallingShare (const juce::Image& window, float scale)
+// How far the curve in the plot (the window above the 68-pixel control bar) falls from its left to its right
+// side, as a share of the plot's height: the mean height of what is drawn clearly brighter than the plot's
+// background in a band near the right side less that in a band near the left side. A curve from corner to
+// corner reads about 0.65 falling and -0.65 rising, a level line 0; nothing when a band shows no curve.
+std::optional<float> fallOf (const juce::Image& window, float scale)
 {
     const auto plot = window.getBounds().withTrimmedBottom (juce::roundToInt (68.0f * scale));
     std::vector<float> levels;
@@ -101,19 +103,29 @@ float fallingShare (const juce::Image& window, float scale)
             levels.push_back (brightness (window.getPixelAt (x, y)));
 
     std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
-    const auto median = levels[levels.size() / 2];
-    double falling = 0.0, all = 0.0;
+    const auto background = levels[levels.size() / 2];
 
-    for (int y = 0; y < plot.getHeight(); ++y)
-        for (int x = 0; x < plot.getWidth(); ++x)
-        {
-            const auto ink = std::max (0.0f, brightness (window.getPixelAt (x, y)) - median);
-            const bool left = x < plot.getCentreX(), top = y < plot.getCentreY();
-            falling += left == top ? ink : 0.0f;
-            all += ink;
-        }
+    const auto meanHeightOfInk = [&] (float from, float to) -> std::optional<float>
+    {
+        double sum = 0.0, count = 0.0;
 
-    return all > 0.0 ? (float) (falling / all) : 0.5f;
+        for (auto x = (int) ((float) plot.getWidth() * from); x < (int) ((float) plot.getWidth() * to); ++x)
+            for (int y = 0; y < plot.getHeight(); ++y)
+                if (brightness (window.getPixelAt (x, y)) > background + 90.0f)
+                {
+                    sum += y;
+                    ++count;
+                }
+
+        return count > 0.0 ? std::optional<float> ((float) (sum / count)) : std::nullopt;
+    };
+
+    const auto left = meanHeightOfInk (0.1f, 0.25f), right = meanHeightOfInk (0.75f, 0.9f);
+
+    if (! left.has_value() || ! right.has_value())
+        return std::nullopt;
+
+    return (*right - *left) / (float) plot.getHeight();
 }
 
 int coloursIn (const juce::Image& image)
@@ -135,7 +147,7 @@ TEST (WindowsHost, ThePluginKeepsItsPresetFolderInTheRoamingApplicationData)
     const juce::File appData (juce::SystemStats::getEnvironmentVariable ("APPDATA", {}));
     ASSERT_TRUE (appData.isDirectory()) << appData.getFullPathName();
     const auto presets = appData.getChildFile ("Vantorel").getChildFile ("Transfer Functions");
-    presets.deleteFile(); // only an empty folder goes; one that holds presets shows the same
+    ASSERT_TRUE (presets.deleteRecursively()); // the account's folders are the tests' (see TestMain.cpp)
 
     auto instance = createInstance (format);
     ASSERT_NE (instance, nullptr);
@@ -174,15 +186,18 @@ TEST (WindowsHost, OpensItsWindowPaintedAndShowsTheFitOfTheDevicePlayedThroughIt
         }))
         << "no plug-in view of " << physical.getWidth() << " x " << physical.getHeight() << " in the window";
 
+    // Painted: the live plot shows the device's output scaled down to a level line.
     juce::Image picture;
     EXPECT_TRUE (pumpUntil (
         [&]
         {
             picture = native_windows::screenPixels (view);
-            return coloursIn (picture) > 16 && std::abs (fallingShare (picture, scale) - 0.5f) < 0.15f;
-        }))
-        << "the window shows " << coloursIn (picture) << " colours and a plot whose falling share is "
-        << fallingShare (picture, scale);
+            const auto fall = fallOf (picture, scale);
+            return coloursIn (picture) > 16 && fall.has_value() && std::abs (*fall) < 0.1f;
+        },
+        30000))
+        << "the window shows " << coloursIn (picture) << " colours and a live curve that falls by "
+        << fallOf (picture, scale).value_or (NAN) << " (a level line: 0)";
 
     // The freeze button: after the 68-pixel logo and a 24-pixel gap, the play and the freeze button, 43
     // pixels square and 4 apart, in the bar's upper 50-pixel row.
@@ -193,10 +208,10 @@ TEST (WindowsHost, OpensItsWindowPaintedAndShowsTheFitOfTheDevicePlayedThroughIt
         [&]
         {
             picture = native_windows::screenPixels (view);
-            return fallingShare (picture, scale) > 0.8f;
+            return fallOf (picture, scale).value_or (0.0f) > 0.5f;
         },
-        60000))
-        << "the fitted curve does not fall: share " << fallingShare (picture, scale);
+        30000))
+        << "the fitted curve falls by " << fallOf (picture, scale).value_or (NAN) << " instead of about 0.65";
 
     device.stop();
     editor.reset();

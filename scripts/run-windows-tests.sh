@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build (build/windows, from scripts/build.sh windows) under Wine on the current X display:
-# Steinberg's VST3 validator for Windows with its extended tests on the bundle, then the Windows test
-# programs through ctest. The validator is taken from VST3_VALIDATOR_WINDOWS; without it the validation is
+# Steinberg's VST3 validator for Windows with its extended tests on the bundle, the bundle's size and the
+# time a host takes to open it (beside the Linux bundle's, when build/release holds one), then the Windows
+# test programs through ctest. The validator is taken from VST3_VALIDATOR_WINDOWS; without it the validation is
 # skipped with a message, except under CI (the variable CI set), where that fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,6 +40,19 @@ else
         exit 1
     fi
     echo "VST3 validator (Windows): $(grep -E '^Result:' "$log")"
+fi
+
+echo "=== Windows: the bundle's size and open time ==="
+echo "Windows VST3 bundle: $(du -sh "$bundle" | cut -f1)"
+echo "Open time, Windows VST3 under Wine: $(wine build/windows/tools/plugin-open-time/plugin-open-time.exe \
+    "$(windows_path "$module")" 2>&1 </dev/null)"
+linux_bundle="build/release/src/QuenmarkProbe_artefacts/Release/VST3/Quenmark Probe.vst3"
+linux_tool="build/release/tools/plugin-open-time/plugin-open-time"
+if [ -x "$linux_tool" ] && [ -d "$linux_bundle" ]; then
+    # The plug-in makes its per-user folders when it loads; on Linux they go to a throw-away folder.
+    config_home="$(mktemp -d)"
+    echo "Open time, Linux VST3: $(XDG_CONFIG_HOME="$config_home" "$linux_tool" "$linux_bundle" 2>&1)"
+    rm -rf "$config_home"
 fi
 
 echo "=== Windows: test programs under Wine ==="

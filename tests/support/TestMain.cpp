@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #if ! JUCE_WINDOWS
- #include "TemporaryConfigHome.h"
- #include "TestDisplay.h"
+#include "TemporaryConfigHome.h"
+#include "TestDisplay.h"
 #endif
 
 // Every test program runs with JUCE initialised, so message-thread code and timers behave as in a host.

@@ -154,7 +154,12 @@ TEST (WindowsHost, ThePluginKeepsItsPresetFolderInTheRoamingApplicationData)
     EXPECT_TRUE (presets.isDirectory()) << presets.getFullPathName();
 }
 
-TEST (WindowsHost, OpensItsWindowPaintedAndShowsTheFitOfTheDevicePlayedThroughIt)
+// A DPI-aware host tells the plug-in the display's scale (VST3's content scale factor): 100 % and 150 %.
+class WindowsHostWindow : public testing::TestWithParam<float>
+{
+};
+
+TEST_P (WindowsHostWindow, OpensPaintedAndShowsTheFitOfTheDevicePlayedThroughIt)
 {
     auto instance = createInstance (format);
     ASSERT_NE (instance, nullptr);
@@ -167,16 +172,15 @@ TEST (WindowsHost, OpensItsWindowPaintedAndShowsTheFitOfTheDevicePlayedThroughIt
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
+    editor->setScaleFactor (GetParam());
     editor->setTopLeftPosition (40, 40);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    EXPECT_EQ (editor->getWidth(), 700);
-    EXPECT_EQ (editor->getHeight(), 550);
 
-    // The plug-in's view, at the window's size in physical pixels, with its drawing in it.
+    // The plug-in's view, 700 x 550 at the scale in physical pixels, with its drawing in it.
     void* view = nullptr;
-    const auto scale = (float) juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale;
-    const auto physical = (editor->getLocalBounds().toFloat() * scale).toNearestInt();
+    const auto scale = GetParam() * (float) editor->getPeer()->getPlatformScaleFactor();
+    const auto physical = (juce::Rectangle<float> (700.0f, 550.0f) * scale).toNearestInt();
     ASSERT_TRUE (pumpUntil (
         [&]
         {
@@ -218,3 +222,7 @@ TEST (WindowsHost, OpensItsWindowPaintedAndShowsTheFitOfTheDevicePlayedThroughIt
     EXPECT_GT (device.blocksDone.load(), 0);
     EXPECT_EQ (device.blocksChanged.load(), 0) << "of " << device.blocksDone.load() << " blocks";
 }
+
+INSTANTIATE_TEST_SUITE_P (Scales, WindowsHostWindow, testing::Values (1.0f, 1.5f),
+                          [] (const auto& scale)
+                          { return "Percent" + std::to_string ((int) (scale.param * 100)); });

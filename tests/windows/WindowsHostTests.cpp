@@ -198,8 +198,7 @@ TEST_P (WindowsHostWindow, OpensPaintedAndShowsTheFitOfTheDevicePlayedThroughIt)
             picture = native_windows::screenPixels (view);
             const auto fall = fallOf (picture, scale);
             return coloursIn (picture) > 16 && fall.has_value() && std::abs (*fall) < 0.1f;
-        },
-        30000))
+        }))
         << "the window shows " << coloursIn (picture) << " colours and a live curve that falls by "
         << fallOf (picture, scale).value_or (NAN) << " (a level line: 0)";
 
@@ -213,8 +212,7 @@ TEST_P (WindowsHostWindow, OpensPaintedAndShowsTheFitOfTheDevicePlayedThroughIt)
         {
             picture = native_windows::screenPixels (view);
             return fallOf (picture, scale).value_or (0.0f) > 0.5f;
-        },
-        30000))
+        }))
         << "the fitted curve falls by " << fallOf (picture, scale).value_or (NAN) << " instead of about 0.65";
 
     device.stop();

@@ -6,6 +6,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#if JUCE_LINUX
+#include "TestDisplay.h"
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -94,6 +98,9 @@ int main (int argc, char** argv)
     if (! argument.name.has_value())
         return argument.exitCode;
 
+#if JUCE_LINUX
+    prepareTestDisplay();
+#endif
     const juce::ScopedJuceInitialiser_GUI juce;
     juce::VST3PluginFormat format;
     const auto module = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (*argument.name));

@@ -26,7 +26,7 @@ std::vector<double> withoutMean (const float* samples, int n)
 } // namespace
 
 LatencyEstimate detectLatency (const std::vector<float>& input, const std::vector<float>& output, int maxLag,
-                               double expectedDelay)
+                               double expectedDelay, Polarity polarity)
 {
     // One lag beyond maxLag on each side, so that a peak at +-maxLag has a neighbour on both sides.
     const auto reach = maxLag + 1;
@@ -74,6 +74,15 @@ LatencyEstimate detectLatency (const std::vector<float>& input, const std::vecto
         correlation[(size_t) l] = inputEnergy > 0.0 ? cross / std::sqrt (inputEnergy * outputEnergy) : 0.0;
     }
 
+    // Turned over, the correlation of an inverting device peaks where a normal one's does.
+    const auto [lowest, highest] = std::minmax_element (correlation.begin(), correlation.end());
+    const bool inverted = polarity == Polarity::inverted ||
+                          (polarity == Polarity::unknown && *highest < nearEqualRatio * -*lowest);
+
+    if (inverted)
+        for (auto& c : correlation)
+            c = -c;
+
     const auto best = *std::max_element (correlation.begin(), correlation.end());
 
     if (! (best > 0.0))
@@ -110,5 +119,5 @@ LatencyEstimate detectLatency (const std::vector<float>& input, const std::vecto
     const auto offset = curvature < 0.0 ? juce::jlimit (-0.5, 0.5, 0.5 * (before - after) / curvature) : 0.0;
 
     const auto delay = juce::jlimit ((double) -maxLag, (double) maxLag, peak - reach + offset);
-    return {delay, juce::jlimit (0.0, 1.0, at), true, std::move (nearEqualPeaks)};
+    return {delay, juce::jlimit (0.0, 1.0, at), true, inverted, std::move (nearEqualPeaks)};
 }

@@ -207,7 +207,8 @@ void warnIfAmbiguous (const LatencyEstimate& estimate)
 
     std::cerr << "warning: the latency is ambiguous: the correlation has " << (int) peaks.size()
               << " peaks of near-equal height (at " << lags.joinIntoString (", ")
-              << " samples), as a periodic signal gives; the one nearest to zero was applied. Give the "
+              << " samples), as a periodic signal gives; the one nearest to zero was applied. A periodic "
+                 "signal cannot tell an inverting unit from a delay of half a period either. Give the "
                  "delay with --latency-x or --latency-y, or record a broadband signal (noise or a chirp)"
               << std::endl;
 }
@@ -233,7 +234,8 @@ LatencyEstimate estimateLatency (const MeasureSettings& s, const Recording& reco
     if (! coarse.valid)
         return coarse;
 
-    auto fine = detectLatency (fittedInput, fittedOutput, searched, coarse.delay);
+    auto fine = detectLatency (fittedInput, fittedOutput, searched, coarse.delay,
+                               coarse.inverted ? Polarity::inverted : Polarity::normal);
 
     // The sine's peak belongs to the lead-in's delay only if it lies well within a period of it.
     auto period = (double) (2 * searched);
@@ -292,6 +294,7 @@ struct FitReport
 {
     AlignedPairs pairs; // normalised, as fitted
     double staticModelErrorDb = 0.0;
+    bool polarityInverted = false;
 };
 
 FitReport assessFit (const PluginAudioProcessor& processor, const MeasureSettings& s,
@@ -301,6 +304,7 @@ FitReport assessFit (const PluginAudioProcessor& processor, const MeasureSetting
     report.pairs = normalisedFitPairs (processor.capturedX, processor.capturedY, s.captureLength(),
                                        s.fit.latencyX, s.fit.latencyY);
     report.staticModelErrorDb = ratioToDecibels (staticModelError (report.pairs, table));
+    report.polarityInverted = invertsPolarity (table);
 
     // The generated test signal is a sine; a recording may be anything.
     const bool isMean = s.fit.algorithmIndex == 1;
@@ -324,7 +328,8 @@ FitReport assessFit (const PluginAudioProcessor& processor, const MeasureSetting
 
 juce::String errorText (const FitReport& report)
 {
-    return "static-model error " + juce::String (report.staticModelErrorDb, 1) + " dB";
+    return "static-model error " + juce::String (report.staticModelErrorDb, 1) + " dB" +
+           (report.polarityInverted ? "; polarity inverted" : "");
 }
 
 juce::String settingsText (const MeasureSettings& s)

@@ -89,10 +89,14 @@ SignalArrival findSignalArrival (const std::vector<float>& burst, const std::vec
             correlation[(size_t) lag] = cross[(size_t) lag] / std::sqrt (burstEnergy * energy);
     }
 
+    for (auto& c : correlation)
+        c = std::abs (c);
+
     const auto best = (int) (std::max_element (correlation.begin(), correlation.end()) - correlation.begin());
     SignalArrival arrival;
     arrival.delay = best;
     arrival.confidence = juce::jlimit (0.0, 1.0, correlation[(size_t) best]);
+    arrival.inverted = cross[(size_t) best] < 0.0;
 
     if (arrival.confidence < minimumConfidence || best == maxDelay)
         return arrival;

@@ -55,6 +55,11 @@ juce::String describeMonotonicity (const std::vector<double>& table)
     return "not monotonic (" + juce::String (turns) + (turns == 1 ? " turn)" : " turns)");
 }
 
+bool invertsPolarity (const std::vector<double>& table)
+{
+    return lookUpTable (table, 0.25) < lookUpTable (table, -0.25);
+}
+
 juce::String tableToCsv (const std::vector<double>& table)
 {
     juce::MemoryOutputStream csv;

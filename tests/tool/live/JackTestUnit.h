@@ -29,6 +29,9 @@ public:
 
         // A second path of this delay, as loud as the first (each at half level): an echo. 0 for none.
         int echoDelay = 0;
+
+        // The output turned over, as an inverting unit (or a swapped cable) gives it.
+        bool inverting = false;
     };
 
     JackTestUnit (const PrivateJackServer& server, Settings settings);

@@ -172,6 +172,47 @@ INSTANTIATE_TEST_SUITE_P (
                      CurveCase{"against_reference_at_buffer_8192", true, 8192, unitDelay}),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
+struct InvertingCase
+{
+    const char* name;
+    double drive; // 0: a plain inverter
+};
+
+std::ostream& operator<< (std::ostream& os, const InvertingCase& c)
+{
+    return os << c.name;
+}
+
+class LiveInvertingUnit : public LiveMeasurement, public testing::WithParamInterface<InvertingCase>
+{
+};
+
+// A unit that turns the signal over (as many analogue units, or a swapped cable, do) is found at its
+// delay by the magnitude of the correlation and measured as it is: a falling curve, said in the summary.
+TEST_P (LiveInvertingUnit, IsFoundAndMeasuredAsItIs)
+{
+    const auto& c = GetParam();
+    JackTestUnit unit (server, {"unit", c.drive, unitDelay, false, 0.0, 0, true});
+    ASSERT_TRUE (unit.started().wasOk()) << unit.started().getErrorMessage();
+
+    const auto run =
+        measure ({"--send", "unit:in", "--return", "unit:out", "--length", "16k", "--out", "curve.tfunc"});
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (run.out.contains ("; polarity inverted")) << run.out;
+    EXPECT_NEAR (numberAfter (run.err, "the input by "), unitDelay + PrivateJackServer::bufferSize, 0.01)
+        << run.err;
+
+    const auto level = std::pow (10.0, liveLevelDb / 20.0);
+    const auto table = readPresetTable (sandbox.file ("curve.tfunc"));
+    EXPECT_LE (largestDeviation (table, [&] (double x) { return -JackTestUnit::curve (c.drive, level * x); }),
+               0.003);
+}
+
+INSTANTIATE_TEST_SUITE_P (Units, LiveInvertingUnit,
+                          testing::Values (InvertingCase{"inverter", 0.0},
+                                           InvertingCase{"minus_tanh", unitDrive}),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
 // The silence before the signal gives the return's noise floor; a unit that hisses 40 dB below full
 // scale, against the tanh's output at about -7 dBFS RMS, is measured with a warning about the noise.
 TEST_F (LiveMeasurement, ReportsTheNoiseFloorAndWarnsWhenItIsHigh)

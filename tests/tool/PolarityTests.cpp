@@ -2,7 +2,7 @@
 
 #include "TestShaperCurve.h"
 #include "TestSignal.h"
-#include "TableFunctions.h"
+#include "measure/TableFunctions.h"
 
 #include <gtest/gtest.h>
 

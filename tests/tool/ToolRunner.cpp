@@ -1,6 +1,6 @@
 #include "ToolRunner.h"
 
-#include "TableFunctions.h"
+#include "measure/TableFunctions.h"
 
 #include "presets/PresetDecoder.h"
 

@@ -1,5 +1,5 @@
-#include "LiveSignal.h"
-#include "SignalArrival.h"
+#include "live/LiveSignal.h"
+#include "live/SignalArrival.h"
 #include "TestSignal.h"
 
 #include <gtest/gtest.h>

@@ -37,8 +37,11 @@ TEST_F (AlsaNullDevice, DevicesListsItsChannelsAndRates)
 
     for (const auto& text : {"alsa:" + nullDevice + "\n    outputs (--send): channels 1 to ",
                              juce::String ("\n    inputs (--return, --reference): channels 1 to "),
-                             juce::String ("44100, 48000, ")})
+                             juce::String ("44100, 48000, "), juce::String ("352800, 384000 Hz\n")})
         EXPECT_TRUE (listed.out.contains (text)) << "missing \"" << text << "\" in:\n" << listed.out;
+
+    // The null device offers rates up to 768000 Hz; only those --rate takes are listed.
+    EXPECT_FALSE (listed.out.contains ("768000")) << listed.out;
 }
 
 struct AlsaCase

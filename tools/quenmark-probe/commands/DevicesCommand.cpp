@@ -2,6 +2,7 @@
 #include "commands/Commands.h"
 #include "live/JackPorts.h"
 #include "live/LiveDevices.h"
+#include "measure/MeasureSettings.h"
 
 #include <iostream>
 
@@ -15,8 +16,10 @@ juce::String rateList (juce::AudioIODevice& device)
 {
     juce::StringArray rates;
 
+    // Only the rates --rate takes: a device may offer more than the tool measures at.
     for (auto rate : device.getAvailableSampleRates())
-        rates.add (juce::String (rate));
+        if (rate >= lowestSampleRate && rate <= highestSampleRate)
+            rates.add (juce::String (rate));
 
     return rates.isEmpty() ? juce::String ("none offered (the device may be in use)")
                            : rates.joinIntoString (", ") + " Hz";

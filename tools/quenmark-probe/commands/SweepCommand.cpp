@@ -103,6 +103,27 @@ void checkNotAlsoFixed (Arguments& args, const Variation& variation)
         args.fail (juce::String ("--") + option + " fixes what --vary " + option + " varies; give one");
 }
 
+/** Steps that run side by side hold their signals in memory at once: as many as half the machine's
+    memory holds. A --jobs given that asks for more is refused with the figures; the default is lowered. */
+void limitStepsAtOnceToMemory (Arguments& args, Sweep& sweep)
+{
+    const auto perStep = measurementMemoryBytes (sweep.shared);
+    const auto fitting =
+        (int) juce::jlimit ((juce::int64) 1, (juce::int64) 64, measurementMemoryBudget() / perStep);
+
+    if (stepsAtOnce (sweep.kind, sweep.jobs) <= fitting)
+        return;
+
+    if (args.has ("jobs"))
+        args.fail ("--jobs " + juce::String (sweep.jobs) + " would hold " + juce::String (sweep.jobs) +
+                   " steps of about " + memoryText (perStep) + " each in memory at once (" +
+                   memoryText (perStep * sweep.jobs) + "), more than half of this machine's " +
+                   memoryText (2 * measurementMemoryBudget()) + ": give --jobs " + juce::String (fitting) +
+                   " or less, or a shorter --seconds");
+    else
+        sweep.jobs = fitting;
+}
+
 bool readSweep (Arguments& args, Sweep& sweep)
 {
     if (! args.positionals().isEmpty())
@@ -177,6 +198,10 @@ bool readSweep (Arguments& args, Sweep& sweep)
         args.fail (shared.errorMessage());
 
     sweep.artist = args.text ("artist");
+
+    if (! args.failed())
+        limitStepsAtOnceToMemory (args, sweep);
+
     return ! args.failed();
 }
 

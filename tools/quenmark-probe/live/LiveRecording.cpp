@@ -194,9 +194,10 @@ juce::Result recordLive (MeasureSettings& s, Recording& recording)
         return captured;
 
     if (dropouts > 0)
-        return juce::Result::fail (juce::String (dropouts) + (dropouts == 1 ? " dropout" : " dropouts") +
-                                   " during the capture: try --buffer " +
-                                   juce::String (juce::jmax (1024, 2 * opened.bufferSize)));
+        return juce::Result::fail (
+            juce::String (dropouts) + (dropouts == 1 ? " dropout" : " dropouts") +
+            " during the capture: try --buffer " +
+            juce::String (juce::jlimit (1024, maxLiveBufferSize, 2 * opened.bufferSize)));
 
     const auto& live = s.live;
 

@@ -57,7 +57,12 @@ void readLiveSettings (Arguments& args, MeasureSettings& s)
         args.fail (
             "the delay of a live device is found from the signal; --latency-x and --latency-y do not apply");
 
-    live.bufferSize = args.integer ("buffer", 0, 16, 16384);
+    live.bufferSize = args.integer ("buffer", 0, 16, maxLiveBufferSize);
+
+    // JACK takes powers of two only (jack_set_buffer_size).
+    if (live.deviceType == "JACK" && live.bufferSize > 0 && ! juce::isPowerOfTwo (live.bufferSize))
+        args.fail ("--buffer " + juce::String (live.bufferSize) +
+                   ": a JACK server takes a power of two, from 16 to " + juce::String (maxLiveBufferSize));
     live.rateGiven = args.has ("rate");
     live.secondsGiven = args.has ("seconds");
     s.detectLatency = true;

@@ -26,6 +26,9 @@ struct LiveSettings
 inline const juce::StringArray liveDeviceTypes{"jack", "alsa"};
 inline const juce::StringArray juceDeviceTypeNames{"JACK", "ALSA"};
 
+/** The largest --buffer: JACK servers refuse larger ones. */
+inline constexpr int maxLiveBufferSize = 8192;
+
 /** The default --level of a live measurement, in dBFS: a unit's nominal level, well below clipping. */
 inline constexpr double defaultLiveLevelDb = -12.0;
 

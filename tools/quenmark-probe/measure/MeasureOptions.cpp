@@ -3,6 +3,8 @@
 #include "live/LiveSettings.h"
 #include "output/OutputFiles.h"
 
+#include "TestSignal.h"
+
 #include <cmath>
 
 namespace
@@ -18,7 +20,9 @@ const std::vector<OptionSpec> measureOptions{
     {"send", "OUT", "with --device: the output to the unit, a JACK port or an ALSA channel number"},
     {"return", "IN", "with --device: the input from the unit's output"},
     {"reference", "IN", "with --device: an input looped back from the send, recorded as X"},
-    {"buffer", "N", "with --device: the interface's buffer size, 16 to 16384 (default: the device's)"},
+    {"buffer", "N",
+     "with --device: the interface's buffer size, 16 to 8192, a power of two for JACK "
+     "(default: the device's)"},
     {"drive", "D", "drive of builtin:tanh, 0.1 to 100 (default 3)"},
     {"freq", "HZ", "test sine frequency (default 100)"},
     {"level", "DB", "test sine level, -60 to 0 dBFS (default 0; -12 with --device)"},
@@ -94,7 +98,7 @@ bool readSettings (Arguments& args, MeasureSettings& s)
         args.fail ("--param applies to --plugin only");
 
     s.drive = args.number ("drive", defaultTanhDrive, 0.1, 100.0);
-    s.sampleRate = args.number ("rate", 48000.0, 8000.0, 384000.0, " Hz");
+    s.sampleRate = args.number ("rate", 48000.0, lowestSampleRate, highestSampleRate, " Hz");
     s.frequency = args.number ("freq", 100.0, 1.0, s.sampleRate * 0.45, " Hz");
     s.levelDb = args.number ("level", args.has ("device") ? defaultLiveLevelDb : 0.0, -60.0, 0.0, " dBFS");
     s.blockSize = args.integer ("block", 512, 1, 65536);
@@ -120,6 +124,12 @@ bool readSettings (Arguments& args, MeasureSettings& s)
         args.fail ("--seconds " + args.text ("seconds") + " is too short: the " +
                    captureLengthNames[s.fit.lengthIndex] + " capture length needs at least " +
                    juce::String (minimumSeconds, 3) + " s at " + juce::String (s.sampleRate) + " Hz");
+
+    if (! args.failed() && measurementMemoryBytes (s) > measurementMemoryBudget())
+        args.fail ("--seconds " + juce::String (s.seconds) + " at " + juce::String (s.sampleRate) +
+                   " Hz needs about " + memoryText (measurementMemoryBytes (s)) +
+                   " of memory, more than half of this machine's " +
+                   memoryText (2 * measurementMemoryBudget()) + ": shorten --seconds or lower --rate");
 
     s.presetFile = fileArgument (args, "out");
 
@@ -150,4 +160,25 @@ const std::vector<OptionSpec>& measureOptionSpecs()
 bool readMeasureSettings (Arguments& args, MeasureSettings& settings)
 {
     return readSettings (args, settings);
+}
+
+juce::int64 measurementMemoryBytes (const MeasureSettings& s)
+{
+    // Offline, the signal and the device's answer as floats, and a copy of either on the way; live,
+    // the signal, the return, the reference and the aligned pair.
+    const auto bytesPerSample = s.live.isLive() ? 20.0 : 12.0;
+    const auto samples = (s.seconds + 1.0) * s.sampleRate + broadbandLeadInLength;
+    return (juce::int64) (samples * bytesPerSample);
+}
+
+juce::int64 measurementMemoryBudget()
+{
+    return (juce::int64) juce::SystemStats::getMemorySizeInMegabytes() * 1024 * 1024 / 2;
+}
+
+juce::String memoryText (juce::int64 bytes)
+{
+    const auto megabytes = (double) bytes / (1024.0 * 1024.0);
+    return megabytes >= 1024.0 ? juce::String (megabytes / 1024.0, 1) + " GB"
+                               : juce::String (juce::roundToInt (megabytes)) + " MB";
 }

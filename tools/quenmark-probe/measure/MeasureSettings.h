@@ -25,5 +25,9 @@ struct MeasureSettings
     int captureLength() const { return params::captureLengthSamples[fit.lengthIndex]; }
 };
 
+/** The sample rates the generated test signal and an audio interface may run at, in Hz. */
+inline constexpr double lowestSampleRate = 8000.0;
+inline constexpr double highestSampleRate = 384000.0;
+
 /** The largest latency, in samples, that the processor compensates and detection searches. */
 inline constexpr int maxLatency = 512;

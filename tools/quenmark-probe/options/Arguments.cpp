@@ -1,5 +1,7 @@
 #include "options/Arguments.h"
 
+#include "options/NumberText.h"
+
 Arguments::Arguments (const juce::StringArray& args, const std::vector<OptionSpec>& optionSpecs)
     : specs (optionSpecs)
 {
@@ -34,13 +36,16 @@ Arguments::Arguments (const juce::StringArray& args, const std::vector<OptionSpe
 
         juce::String value;
 
+        // The next argument is the value unless it is an option itself: "--png --csv" lacks a file
+        // name rather than naming one "--csv" ("--png=--csv" does).
         if (arg.containsChar ('='))
             value = arg.fromFirstOccurrenceOf ("=", false, false);
-        else if (i + 1 < args.size())
+        else if (i + 1 < args.size() && ! args[i + 1].startsWith ("--"))
             value = args[++i];
         else
         {
-            fail ("option --" + name + " needs a value " + spec->valueName);
+            fail ("option --" + name + " needs a value " + spec->valueName +
+                  (i + 1 < args.size() ? ", not the option " + args[i + 1] : juce::String()));
             continue;
         }
 
@@ -96,14 +101,15 @@ double Arguments::number (const juce::String& name, double fallback, double min,
         return fallback;
 
     const auto raw = text (name).trim();
-    const auto parsed = raw.getDoubleValue();
-    const bool isNumber = raw.isNotEmpty() && raw.containsOnly ("0123456789+-.eE") && std::isfinite (parsed);
+    const auto number = parseNumber (raw);
 
-    if (! isNumber)
+    if (! number)
     {
         fail ("--" + name + " expects a number, got \"" + raw + "\"");
         return fallback;
     }
+
+    const auto parsed = *number;
 
     if (parsed < min || parsed > max)
     {
@@ -121,14 +127,15 @@ int Arguments::integer (const juce::String& name, int fallback, int min, int max
         return fallback;
 
     const auto raw = text (name).trim();
+    const auto number = parseWholeNumber (raw);
 
-    if (raw.isEmpty() || ! raw.containsOnly ("0123456789-+") || raw.length() > 9)
+    if (! number)
     {
         fail ("--" + name + " expects a whole number, got \"" + raw + "\"");
         return fallback;
     }
 
-    const auto parsed = raw.getIntValue();
+    const auto parsed = *number;
 
     if (parsed < min || parsed > max)
     {

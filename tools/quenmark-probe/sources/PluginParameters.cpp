@@ -57,6 +57,11 @@ std::optional<ShownNumber> readNumber (const juce::String& text)
 
     number.resolution = std::pow (10.0, exponent - decimals);
     number.unit = t.substring (i).trim();
+
+    // A unit is a word ("dB", "%", "ms"): "1-3", "6,5" or "1.2.3" are not a number and a unit.
+    if (number.unit.isNotEmpty() && juce::String ("0123456789+-.,").containsChar (number.unit[0]))
+        return std::nullopt;
+
     return number;
 }
 

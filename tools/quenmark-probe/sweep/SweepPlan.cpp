@@ -1,34 +1,31 @@
 #include "sweep/SweepPlan.h"
 
+#include "options/NumberText.h"
+
 #include <cmath>
 
 namespace
 {
-bool isPlainNumber (const juce::String& text)
-{
-    return text.isNotEmpty() && text.containsOnly ("0123456789+-.eE") &&
-           std::isfinite (text.getDoubleValue());
-}
 
 juce::Result parseRange (const juce::String& name, const juce::StringArray& parts, juce::StringArray& values)
 {
     const auto from = parts[0].trim(), to = parts[1].trim(), count = parts[2].trim();
 
-    if (! isPlainNumber (from) || ! isPlainNumber (to))
+    const auto low = parseNumber (from), high = parseNumber (to);
+
+    if (! low || ! high)
         return juce::Result::fail ("--vary " + name + "=" + parts.joinIntoString (":") +
                                    ": FROM and TO must be numbers");
 
-    if (count.isEmpty() || ! count.containsOnly ("0123456789") || count.length() > 5 ||
-        count.getIntValue() < 2 || count.getIntValue() > maxSweepSteps)
+    const auto steps = parseWholeNumber (count);
+
+    if (! steps || *steps < 2 || *steps > maxSweepSteps)
         return juce::Result::fail ("--vary " + name + "=" + parts.joinIntoString (":") +
                                    ": STEPS must be a whole number from 2 to " +
                                    juce::String (maxSweepSteps));
 
-    const auto steps = count.getIntValue();
-    const auto low = from.getDoubleValue(), high = to.getDoubleValue();
-
-    for (int i = 0; i < steps; ++i)
-        values.add (formatStepValue (i == steps - 1 ? high : low + (high - low) * i / (steps - 1)));
+    for (int i = 0; i < *steps; ++i)
+        values.add (formatStepValue (i == *steps - 1 ? *high : *low + (*high - *low) * i / (*steps - 1)));
 
     return juce::Result::ok();
 }
@@ -106,6 +103,12 @@ juce::Result parseVariation (const juce::String& option, SourceKind source, Vari
     {
         if (value.trim().isEmpty())
             return juce::Result::fail ("--vary " + name + "=" + valuesText + " has an empty value");
+
+        // The level and a drive are numbers; a plug-in's value may be any text it shows, and is
+        // checked by the plug-in in its step.
+        if (variation.target != Variation::Target::pluginParameter && ! parseNumber (value))
+            return juce::Result::fail ("--vary " + name + "=" + valuesText + ": \"" + value.trim() +
+                                       "\" is not a number (a range is FROM:TO:STEPS)");
 
         variation.values.add (value.trim());
     }

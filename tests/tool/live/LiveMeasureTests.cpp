@@ -2,10 +2,13 @@
 #include "PrivateJackServer.h"
 #include "ToolRunner.h"
 
+#include "update/MillisecondStopwatch.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <iostream>
 
 namespace
@@ -316,6 +319,46 @@ INSTANTIATE_TEST_SUITE_P (
                     1,
                     {"during the capture: try --buffer 8192"}}),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// Ctrl-C in the middle of a capture at a buffer size the tool set: the signal fades out, the server's
+// buffer size is put back for every client, the tool ends as interrupted and writes nothing.
+TEST_F (LiveMeasurement, InterruptedCapturePutsTheServersBufferSizeBack)
+{
+    JackTestUnit unit (server, normalUnit);
+    ASSERT_TRUE (unit.started().wasOk()) << unit.started().getErrorMessage();
+
+    auto options = juce::StringArray{"measure",  "--device", "jack",     "--send", "unit:in",
+                                     "--return", "unit:out", "--buffer", "8192"};
+    options.addArray (outputOptions);
+    const auto running = sandbox.start (options, {server.environment()});
+
+    const auto heard = [&unit]
+    {
+        const auto received = unit.receivedInput();
+        return peakBetween (received, 0, received.size()) > 0.1f;
+    };
+
+    for (const MillisecondStopwatch waiting; ! heard() && ! waiting.hasReached (20000);)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (heard()) << "the signal never reached the unit";
+    EXPECT_EQ (unit.serverBufferSize(), 8192);
+    running->signal (SIGINT);
+    const auto run = running->wait (20000);
+
+    EXPECT_EQ (run.exitCode, 128 + SIGINT) << run.err;
+    EXPECT_TRUE (run.err.contains ("quenmark-probe measure: interrupted (SIGINT); nothing written"))
+        << run.err;
+    EXPECT_EQ (unit.serverBufferSize(), PrivateJackServer::bufferSize);
+    EXPECT_EQ (sandbox.filesPresent().joinIntoString (", "), "");
+
+    // The last millisecond the unit heard is the end of a fade, not a cut at the test level.
+    const auto received = unit.receivedInput();
+    const auto last = std::find_if (received.rbegin(), received.rend(), [] (float x) { return x != 0.0f; });
+    ASSERT_NE (last, received.rend());
+    const auto end = (size_t) (received.rend() - last);
+    EXPECT_LE (peakBetween (received, end - PrivateJackServer::sampleRate / 1000, end), 0.01f);
+}
 
 // Without a server the tool says so, for devices as for a measurement.
 TEST (LiveWithoutServer, SaysThatNoneRuns)

@@ -1,4 +1,5 @@
 #include "commands/Commands.h"
+#include "platform/Interruption.h"
 
 #include <juce_events/juce_events.h>
 
@@ -43,6 +44,8 @@ int reportFailure (const juce::String& command, const juce::String& message, int
 
 int main (int argc, char* argv[])
 {
+    endWithParentIfAsked();
+
     // The processor's fit completes through the message loop, and plug-in hosting needs it too.
     ScopedSilentLogger silentLogger;
     juce::ScopedJuceInitialiser_GUI juce;

@@ -2,6 +2,7 @@
 #include "commands/Commands.h"
 #include "measure/MeasureOptions.h"
 #include "measure/Measurement.h"
+#include "platform/Interruption.h"
 
 #include <iostream>
 
@@ -40,7 +41,11 @@ int runMeasure (const juce::StringArray& argList)
     MeasurementResult result;
 
     if (auto r = runMeasurement (s, result); r.failed())
-        return reportFailure ("measure", r.getErrorMessage(), exitFailure);
+        return interruptRequested()
+                   ? reportFailure ("measure",
+                                    juce::String ("interrupted (") + interruptName() + "); nothing written",
+                                    interruptExitCode())
+                   : reportFailure ("measure", r.getErrorMessage(), exitFailure);
 
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     const auto& note = result.recording.summaryNote;

@@ -3,6 +3,7 @@
 #include "output/OutputFiles.h"
 #include "output/PlotFrame.h"
 #include "output/PresetNaming.h"
+#include "platform/Interruption.h"
 #include "sweep/ProcessPool.h"
 #include "sweep/StepReport.h"
 #include "sweep/SweepSource.h"
@@ -231,7 +232,9 @@ void finishStep (const Sweep& sweep, const SweepStep& step, const ProcessOutcome
         if (line.startsWith ("warning: ") || line.startsWith ("note: "))
             std::cerr << name << ": " << line << std::endl;
 
-    if (! outcome.succeeded())
+    if (interruptRequested() && ! outcome.succeeded())
+        result.failure = "interrupted";
+    else if (! outcome.succeeded())
         result.failure = measureFailure (outcome);
     else if (! readMeasureSummary (outcome, result))
         result.failure = "measure gave no summary";
@@ -317,12 +320,25 @@ std::vector<StepResult> runSteps (const Sweep& sweep, StepPlan plan)
             std::cerr << "quenmark-probe sweep: " << stepName (sweep, sweep.steps[i])
                       << " failed: " << plan.results[i].failure << std::endl;
 
-    runProcesses (plan.commands, stepsAtOnce (sweep.kind, sweep.jobs),
-                  [&] (size_t index, const ProcessOutcome& outcome)
-                  {
-                      const auto step = plan.stepOfCommand[index];
-                      finishStep (sweep, sweep.steps[step], outcome, plan.results[step]);
-                  });
+    // Ctrl-C or SIGTERM ends the running steps and starts no more; the steps that finished are
+    // summarised. A sweep killed outright takes its steps with it.
+    const ScopedInterruptCatcher catcher;
+    askChildrenToEndWithThisProcess();
+    std::vector<bool> ran (plan.results.size(), false);
+
+    runProcesses (
+        plan.commands, stepsAtOnce (sweep.kind, sweep.jobs),
+        [&] (size_t index, const ProcessOutcome& outcome)
+        {
+            const auto step = plan.stepOfCommand[index];
+            ran[step] = true;
+            finishStep (sweep, sweep.steps[step], outcome, plan.results[step]);
+        },
+        interruptRequested);
+
+    for (auto step : plan.stepOfCommand)
+        if (! ran[step])
+            plan.results[step].failure = "not measured: the sweep was interrupted";
 
     return plan.results;
 }
@@ -427,6 +443,13 @@ int runSweep (const juce::StringArray& argList)
               << (total - failed == 1 ? " preset in " : " presets in ") << displayPath (sweep.outDir)
               << (written.isEmpty() ? juce::String() : "; wrote " + written.joinIntoString (", "))
               << "; total " << juce::String (seconds, 2) << " s" << std::endl;
+
+    if (interruptRequested())
+        return reportFailure ("sweep",
+                              juce::String ("interrupted (") + interruptName() + ") with " +
+                                  juce::String (total - failed) + " of " + juce::String (total) +
+                                  " steps measured; the summary holds those",
+                              interruptExitCode());
 
     if (failed > 0)
         return reportFailure (

@@ -1,6 +1,7 @@
 #include "live/LiveDevices.h"
 
 #include "measure/MeasureSettings.h"
+#include "platform/Interruption.h"
 
 namespace
 {
@@ -75,7 +76,7 @@ bool waitForActiveChannels (juce::AudioIODevice& device, int inputsNeeded)
         if (ready)
             return true;
 
-        if (juce::Time::getMillisecondCounter() - start > 3000)
+        if (juce::Time::getMillisecondCounter() - start > 3000 || interruptRequested())
             return false;
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);

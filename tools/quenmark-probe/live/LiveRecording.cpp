@@ -3,6 +3,7 @@
 #include "live/LiveDevices.h"
 #include "live/LiveSignal.h"
 #include "live/SignalArrival.h"
+#include "platform/Interruption.h"
 #include "TestSignal.h"
 
 #include <cmath>
@@ -172,11 +173,17 @@ std::vector<float> slice (const std::vector<float>& samples, int from, int lengt
 
 juce::Result recordLive (MeasureSettings& s, Recording& recording)
 {
+    // From here until the device is closed and its server's buffer size put back, Ctrl-C and SIGTERM
+    // wind the capture down instead of leaving the server changed for every other client.
+    const ScopedInterruptCatcher catcher;
+    const auto interrupted = []
+    { return juce::Result::fail (juce::String ("interrupted (") + interruptName() + ")"); };
+
     JackPorts::silenceMessages();
     OpenedLiveDevice opened;
 
     if (auto r = openLiveDevice (s, opened); r.failed())
-        return r;
+        return interruptRequested() ? interrupted() : r;
 
     if (auto r = adaptToRate (s, opened.sampleRate); r.failed())
         return r;

@@ -1,8 +1,10 @@
 #include "live/SignalCapture.h"
 
 #include "output/Progress.h"
+#include "platform/Interruption.h"
 
 #include <algorithm>
+#include <cmath>
 
 SignalCapture::SignalCapture (std::vector<float> signalToPlay, Channels channelsToUse)
     : signal (std::move (signalToPlay))
@@ -33,7 +35,7 @@ void SignalCapture::audioDeviceIOCallbackWithContext (const float* const* inputs
         return;
     }
 
-    std::copy_n (signal.data() + start, n, outputs[channels.send]);
+    copySignal (outputs[channels.send], start, n);
     std::copy_n (inputs[channels.returned], n, returnedSamples.data() + start);
 
     if (channels.reference >= 0)
@@ -42,9 +44,31 @@ void SignalCapture::audioDeviceIOCallbackWithContext (const float* const* inputs
     position = start + n;
 }
 
+void SignalCapture::copySignal (float* destination, size_t start, size_t n) const
+{
+    const auto fadeFrom = fadeStart.load();
+    const auto length = (double) fadeLength.load();
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto index = start + i;
+        // A raised cosine, as the signal's own fades are.
+        const auto progress = index < fadeFrom ? 0.0 : std::min (1.0, (double) (index - fadeFrom) / length);
+        const auto gain = std::cos (0.5 * juce::MathConstants<double>::pi * progress);
+        destination[i] = (float) (gain * gain) * signal[index];
+    }
+}
+
 void SignalCapture::finishAt (size_t length)
 {
     end = std::min (length, signal.size());
+}
+
+void SignalCapture::fadeOutNow (int samples)
+{
+    fadeLength = std::max (1, samples);
+    fadeStart = position.load();
+    finishAt (fadeStart.load() + (size_t) samples);
 }
 
 void SignalCapture::audioDeviceStopped()
@@ -65,10 +89,20 @@ juce::Result SignalCapture::run (juce::AudioIODevice& device, double sampleRate,
 
     device.start (this);
 
+    const auto fadeOnInterrupt = juce::roundToInt (0.01 * sampleRate);
+    bool fading = false;
+
     while (! finished() && ! interrupted && ! wrongChannels && device.isPlaying() &&
            juce::Time::getMillisecondCounterHiRes() < deadline)
     {
         messageManager->runDispatchLoopUntil (5);
+
+        if (interruptRequested() && ! fading)
+        {
+            fading = true;
+            fadeOutNow (fadeOnInterrupt);
+        }
+
         const auto recorded = position.load();
         watch (recorded);
         progress.tick ((double) recorded / (double) end.load());
@@ -77,6 +111,9 @@ juce::Result SignalCapture::run (juce::AudioIODevice& device, double sampleRate,
     const bool complete = finished();
     dropouts = std::max (0, device.getXRunCount() - xrunsBefore);
     device.stop();
+
+    if (interruptRequested())
+        return juce::Result::fail (juce::String ("interrupted (") + interruptName() + ")");
 
     if (wrongChannels)
         return juce::Result::fail ("the device delivered other channels than were connected");

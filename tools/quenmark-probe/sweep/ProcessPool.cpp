@@ -1,10 +1,14 @@
 #include "sweep/ProcessPool.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <csignal>
 #include <spawn.h>
+#include <string>
+#include <unistd.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -27,20 +31,55 @@ struct RunningProcess
 {
     size_t index = 0;
     pid_t pid = 0;
-    juce::File outFile, errFile;
+    int outFile = -1, errFile = -1;
+    std::optional<juce::uint32> terminatedAt; // when it was asked to end
 };
+
+/** A file in the temporary folder that is removed from it at once: it lives while it is open. */
+int openNamelessFile()
+{
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("quenmark-process-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    const auto fd = mkostemp (pattern.data(), O_CLOEXEC);
+
+    if (fd >= 0)
+        unlink (pattern.c_str());
+
+    return fd;
+}
+
+juce::String readWhole (int fd)
+{
+    juce::MemoryOutputStream text;
+    char buffer[4096];
+    lseek (fd, 0, SEEK_SET);
+
+    for (auto n = read (fd, buffer, sizeof (buffer)); n > 0; n = read (fd, buffer, sizeof (buffer)))
+        text.write (buffer, (size_t) n);
+
+    return text.toUTF8();
+}
 
 /** Starts the command with posix_spawn, which neither copies the caller's memory nor runs anything
     of it in the child before the program starts. */
 bool startProcess (const juce::StringArray& command, RunningProcess& process, juce::String& failure)
 {
+    process.outFile = openNamelessFile();
+    process.errFile = openNamelessFile();
+
+    if (process.outFile < 0 || process.errFile < 0)
+    {
+        failure = "cannot create a temporary file: " + juce::String (std::strerror (errno));
+        return false;
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, process.outFile.getFullPathName().toRawUTF8(),
-                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, process.errFile.getFullPathName().toRawUTF8(),
-                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2 (&actions, process.outFile, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, process.errFile, STDERR_FILENO);
 
     std::vector<std::string> texts;
     std::vector<char*> argv;
@@ -62,9 +101,37 @@ bool startProcess (const juce::StringArray& command, RunningProcess& process, ju
     return error == 0;
 }
 
+void closeFiles (const RunningProcess& process)
+{
+    for (auto fd : {process.outFile, process.errFile})
+        if (fd >= 0)
+            close (fd);
+}
+
+/** Asks every running process to end, and ends those that were asked 5 s ago and still run. */
+void stopAll (std::vector<RunningProcess>& running)
+{
+    constexpr juce::uint32 graceMs = 5000;
+    const auto now = juce::Time::getMillisecondCounter();
+
+    for (auto& process : running)
+    {
+        if (! process.terminatedAt)
+        {
+            kill (process.pid, SIGTERM);
+            process.terminatedAt = now;
+        }
+        else if (now - *process.terminatedAt >= graceMs)
+        {
+            kill (process.pid, SIGKILL);
+        }
+    }
+}
+
 /** Waits until one of the running processes has ended and returns its position in running; its
-    status is empty when the system lost track of it. */
-size_t waitForAnyToEnd (const std::vector<RunningProcess>& running, std::optional<int>& status)
+    status is empty when the system lost track of it. Asks them all to end once shouldStop says so. */
+size_t waitForAnyToEnd (std::vector<RunningProcess>& running, std::optional<int>& status,
+                        const std::function<bool()>& shouldStop)
 {
     for (;;)
     {
@@ -80,6 +147,9 @@ size_t waitForAnyToEnd (const std::vector<RunningProcess>& running, std::optiona
                 return i;
         }
 
+        if (shouldStop && shouldStop())
+            stopAll (running);
+
         // Only this pool's own processes are waited for, never another part of the program's.
         juce::Thread::sleep (2);
     }
@@ -91,33 +161,37 @@ ProcessOutcome collect (const RunningProcess& process, std::optional<int> status
     outcome.started = true;
     outcome.exitCode = status && WIFEXITED (*status) ? WEXITSTATUS (*status) : -1;
     outcome.signal = status && WIFSIGNALED (*status) ? WTERMSIG (*status) : 0;
-    outcome.out = process.outFile.loadFileAsString();
-    outcome.err = process.errFile.loadFileAsString();
+    outcome.out = readWhole (process.outFile);
+    outcome.err = readWhole (process.errFile);
     return outcome;
 }
 } // namespace
 
 void runProcesses (const std::vector<juce::StringArray>& commands, int maxParallel,
-                   const std::function<void (size_t index, const ProcessOutcome&)>& onFinished)
+                   const std::function<void (size_t index, const ProcessOutcome&)>& onFinished,
+                   const std::function<bool()>& shouldStop)
 {
-    const auto folder = juce::File::createTempFile ("quenmark-processes");
-    folder.createDirectory();
-
     std::vector<RunningProcess> running;
     size_t next = 0;
+    const auto stopping = [&] { return shouldStop && shouldStop(); };
 
-    while (next < commands.size() || ! running.empty())
+    while ((next < commands.size() && ! stopping()) || ! running.empty())
     {
-        while (next < commands.size() && (int) running.size() < std::max (1, maxParallel))
+        while (next < commands.size() && ! stopping() && (int) running.size() < std::max (1, maxParallel))
         {
-            RunningProcess process{next, 0, folder.getChildFile (juce::String (next) + ".out"),
-                                   folder.getChildFile (juce::String (next) + ".err")};
+            RunningProcess process;
+            process.index = next;
             ProcessOutcome failed;
 
             if (startProcess (commands[next], process, failed.startFailure))
+            {
                 running.push_back (process);
+            }
             else
+            {
+                closeFiles (process);
                 onFinished (next, failed);
+            }
 
             ++next;
         }
@@ -126,13 +200,10 @@ void runProcesses (const std::vector<juce::StringArray>& commands, int maxParall
             continue;
 
         std::optional<int> status;
-        const auto position = waitForAnyToEnd (running, status);
+        const auto position = waitForAnyToEnd (running, status, shouldStop);
         const auto ended = running[position];
         running.erase (running.begin() + (std::ptrdiff_t) position);
         onFinished (ended.index, collect (ended, status));
-        ended.outFile.deleteFile();
-        ended.errFile.deleteFile();
+        closeFiles (ended);
     }
-
-    folder.deleteRecursively();
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 struct BadInputCase
@@ -39,6 +41,18 @@ void writeInputs (const ToolSandbox& sandbox)
     writeWav (sandbox.file ("short.wav"), {sine.begin(), sine.end() - 100}, 48000.0);
     writeWav (sandbox.file ("silent.wav"), std::vector<float> (sine.size(), 0.0f), 48000.0);
     sandbox.file ("garbage.wav").replaceWithText ("RIFF but not really a wave file");
+
+    // A shaper whose curve blows up near zero, y = x |x|^-7, and a gain of +80 dB: no table holds either.
+    std::vector<float> blowUp, loud;
+
+    for (auto x : sine)
+    {
+        blowUp.push_back ((float) ((double) x * std::pow (std::abs ((double) x), -7.0)));
+        loud.push_back (x * 1.0e4f);
+    }
+
+    writeWav (sandbox.file ("blowup.wav"), blowUp, 48000.0);
+    writeWav (sandbox.file ("loud.wav"), loud, 48000.0);
     sandbox.file ("fake.vst3").replaceWithText ("not a plug-in");
     sandbox.file ("damaged.tfunc").replaceWithText ("Preset\\0 truncated");
     sandbox.file ("empty.lv2").createDirectory();
@@ -89,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P (
                      "different lengths (70000 and 69900 samples)"},
         BadInputCase{"silent_output", measure ({"--input", "in.wav", "--output", "silent.wav"}), 1,
                      "the device output is silent: nothing to fit"},
+        BadInputCase{"output_blows_up", measure ({"--input", "in.wav", "--output", "blowup.wav"}), 1,
+                     "the device output holds infinite or undefined (NaN) samples: its curve is not a usable "
+                     "transfer function, and no preset is written"},
+        BadInputCase{"output_far_beyond_full_scale", measure ({"--input", "in.wav", "--output", "loud.wav"}),
+                     1, "the device output reaches 80 dBFS: its curve is not a usable transfer function"},
         BadInputCase{"too_short_for_length",
                      measure ({"--input", "in.wav", "--output", "out.wav", "--length", "128k"}), 1,
                      "fewer than the 128k capture length needs (131072)"},

@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P (
                                "--level 3 is out of range (-60 to 0 dBFS)"},
                      UsageCase{"drive_of_a_device_without_one",
                                {"--dut", "builtin:hardclip", "--vary", "drive=1,2"},
-                               "--drive applies to builtin:tanh only"},
+                               "--vary drive applies to builtin:tanh only"},
                      UsageCase{"fixed_and_varied",
                                {"--dut", "builtin:tanh", "--level", "-6", "--vary", "level=-12,0"},
                                "give one"},

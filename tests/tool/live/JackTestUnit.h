@@ -32,6 +32,9 @@ public:
 
         // The output turned over, as an inverting unit (or a swapped cable) gives it.
         bool inverting = false;
+
+        // The output's gain after the curve: below 1, a unit turned down.
+        double outputGain = 1.0;
     };
 
     JackTestUnit (const PrivateJackServer& server, Settings settings);

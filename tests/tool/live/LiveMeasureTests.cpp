@@ -161,7 +161,9 @@ TEST_P (LiveCurve, FindsTheUnitsCurveAndDelay)
     EXPECT_LE (liveError, 0.003);
     EXPECT_LE (liveError, builtinError + 0.0005);
     EXPECT_NEAR (delay, c.expectedDelay, 0.01) << run.err;
-    EXPECT_TRUE (run.out.contains ("noise floor: digital silence on quenmark-test-unit:out")) << run.out;
+    EXPECT_TRUE (run.out.contains (
+        "noise floor: digital silence on quenmark-test-unit:out, signal-to-noise unlimited"))
+        << run.out;
     EXPECT_FALSE (run.err.contains ("warning")) << run.err;
     EXPECT_EQ (sandbox.filesPresent().joinIntoString (", "),
                "builtin.tfunc, curve.csv, curve.png, curve.tfunc");
@@ -270,6 +272,39 @@ TEST_P (LiveRefusal, SaysWhyAndWritesNothing)
         EXPECT_TRUE (run.err.contains (text)) << "missing \"" << text << "\" in: " << run.err;
 
     EXPECT_EQ (sandbox.filesPresent().joinIntoString (", "), "");
+
+    // A return without the signal ends the capture early, with a fade: the full signal would reach the
+    // unit for 1.02 s.
+    if (juce::String (c.name) == "silent_return")
+    {
+        const auto received = unit.receivedInput();
+        const auto first =
+            std::find_if (received.begin(), received.end(), [] (float x) { return x != 0.0f; });
+        const auto last =
+            std::find_if (received.rbegin(), received.rend(), [] (float x) { return x != 0.0f; });
+        ASSERT_NE (first, received.end());
+        const auto heardSeconds =
+            (double) ((received.rend() - last) - (first - received.begin())) / PrivateJackServer::sampleRate;
+        EXPECT_LT (heardSeconds, 0.85);
+    }
+}
+
+// The clipping advice comes from the peak measured: the level it suggests measures in one retry.
+TEST_F (LiveMeasurement, ClippingAdviceWorksInOneRetry)
+{
+    JackTestUnit unit (server, {"unit", unitDrive, unitDelay});
+    ASSERT_TRUE (unit.started().wasOk()) << unit.started().getErrorMessage();
+
+    const auto clipped =
+        measure ({"--send", "unit:in", "--return", "unit:out", "--level", "0", "--length", "16k"});
+    ASSERT_EQ (clipped.exitCode, 1) << clipped.err;
+    const auto suggested = clipped.err.fromFirstOccurrenceOf ("lower --level from 0.0 to ", false, false)
+                               .upToFirstOccurrenceOf (" dBFS", false, false);
+    ASSERT_TRUE (suggested.isNotEmpty()) << clipped.err;
+
+    const auto retried =
+        measure ({"--send", "unit:in", "--return", "unit:out", "--level", suggested, "--length", "16k"});
+    EXPECT_EQ (retried.exitCode, 0) << retried.err;
 }
 
 const JackTestUnit::Settings normalUnit{"unit", unitDrive, unitDelay};
@@ -291,23 +326,30 @@ INSTANTIATE_TEST_SUITE_P (
                     normalUnit,
                     {"--send", "unit:in", "--return", "system:capture_1", "--length", "16k"},
                     1,
-                    {"nothing came back on system:capture_1: is the unit connected and powered?"}},
+                    {"nothing came back on system:capture_1: is the unit connected and powered, with a delay "
+                     "under 250.0 ms? (digital silence)"}},
         RefusalCase{"clipping_return",
                     normalUnit,
                     {"--send", "unit:in", "--return", "unit:out", "--level", "0", "--length", "16k"},
                     1,
-                    {"the return on unit:out clips", "lower --level from 0.0 to -6.0 dBFS"}},
+                    {"the return on unit:out clips", "lower --level from 0.0 to -3.0 dBFS"}},
+        RefusalCase{"quiet_return",
+                    {"unit", 0.0, unitDelay, false, 0.0, 0, false, 1.0e-4},
+                    {"--send", "unit:in", "--return", "unit:out", "--length", "16k"},
+                    1,
+                    {"the signal came back on unit:out, but too quiet to measure (peak -92.0 dBFS, below -60 "
+                     "dBFS): raise --level from -12.0 dBFS"}},
         RefusalCase{"level_above_full_scale",
                     normalUnit,
                     {"--send", "unit:in", "--return", "unit:out", "--level", "0.5"},
                     2,
                     {"--level 0.5 is out of range (-60 to 0 dBFS)"}},
-        RefusalCase{
-            "delay_beyond_the_search",
-            {"unit", unitDrive, 20000},
-            {"--send", "unit:in", "--return", "unit:out", "--length", "16k"},
-            1,
-            {"the sent signal was not found on unit:out at any delay from 0 to 12000 samples (250.0 ms)"}},
+        RefusalCase{"delay_beyond_the_search",
+                    {"unit", unitDrive, 20000},
+                    {"--send", "unit:in", "--return", "unit:out", "--length", "16k"},
+                    1,
+                    {"nothing came back on unit:out: is the unit connected and powered, with a delay under "
+                     "250.0 ms?"}},
         RefusalCase{"echo",
                     {"unit", unitDrive, unitDelay, false, 0.0, unitDelay + 100},
                     {"--send", "unit:in", "--return", "unit:out", "--length", "16k"},
@@ -389,10 +431,10 @@ TEST_F (LiveMeasurement, DevicesListsThePortsAndRate)
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
     for (const auto* text :
-         {"jack:system\n    outputs (--send): system:playback_1, system:playback_2\n"
-          "    inputs (--return, --reference): system:capture_1, system:capture_2\n"
+         {"jack:system\n    plays into (--send): system:playback_1, system:playback_2\n"
+          "    records from (--return, --reference): system:capture_1, system:capture_2\n"
           "    sample rates: 48000 Hz",
-          "jack:unit\n    outputs (--send): unit:in\n    inputs (--return, --reference): unit:out"})
+          "jack:unit\n    plays into (--send): unit:in\n    records from (--return, --reference): unit:out"})
         EXPECT_TRUE (run.out.contains (text)) << "missing \"" << text << "\" in:\n" << run.out;
 
     // Only the server's clients: the tool's own ports are not offered.

@@ -68,11 +68,11 @@ int listType (const juce::String& typeName)
             continue;
 
         std::cout << "  " << (isJack ? "jack:" : "alsa:") << name << "\n"
-                  << "    outputs (--send): "
+                  << "    plays into (--send): "
                   << channelList (outputs.contains (name) ? device->getOutputChannelNames()
                                                           : juce::StringArray(),
                                   isJack, name)
-                  << "\n    inputs (--return, --reference): "
+                  << "\n    records from (--return, --reference): "
                   << channelList (inputs.contains (name) ? device->getInputChannelNames()
                                                          : juce::StringArray(),
                                   isJack, name)

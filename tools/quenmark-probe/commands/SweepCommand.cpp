@@ -149,7 +149,11 @@ bool readSweep (Arguments& args, Sweep& sweep)
         args.fail ("--out-dir " + displayPath (sweep.outDir) + " is a file, not a folder");
 
     // A file in the folder stands for the presets: the folder must exist or be creatable, and writable.
-    for (const auto& file : {sweep.outDir.getChildFile ("step.tfunc"), sweep.pngFile, sweep.csvFile})
+    if (! args.failed() && checkWritableTarget (sweep.outDir.getChildFile ("step.tfunc")).failed())
+        args.fail ("--out-dir " + displayPath (sweep.outDir) +
+                   ": cannot write presets there (not a writable folder)");
+
+    for (const auto& file : {sweep.pngFile, sweep.csvFile})
         if (file != juce::File() && ! args.failed())
             if (auto check = checkWritableTarget (file); check.failed())
                 args.fail (check.getErrorMessage());
@@ -198,6 +202,10 @@ bool readSweep (Arguments& args, Sweep& sweep)
     if (! readMeasureSettings (shared, sweep.shared))
         args.fail (shared.errorMessage());
 
+    for (const auto& variation : sweep.variations)
+        if (variation.target == Variation::Target::drive && sweep.shared.builtinName != "tanh")
+            args.fail ("--vary " + variation.name + " applies to builtin:tanh only");
+
     sweep.artist = args.text ("artist");
 
     if (! args.failed())
@@ -224,13 +232,21 @@ juce::StringArray stepArguments (const Sweep& sweep, const SweepStep& step, cons
     return args;
 }
 
-void finishStep (const Sweep& sweep, const SweepStep& step, const ProcessOutcome& outcome, StepResult& result)
+/** What a step says when the sweep reports it: its line on standard output, or its failure and notes on
+    standard error. */
+struct StepReportLines
+{
+    juce::String out, err;
+};
+
+void finishStep (const Sweep& sweep, const SweepStep& step, const ProcessOutcome& outcome, StepResult& result,
+                 StepReportLines& report)
 {
     const auto name = stepName (sweep, step);
 
     for (const auto& line : juce::StringArray::fromLines (outcome.err))
         if (line.startsWith ("warning: ") || line.startsWith ("note: "))
-            std::cerr << name << ": " << line << std::endl;
+            report.err << name << ": " << line << "\n";
 
     if (interruptRequested() && ! outcome.succeeded())
         result.failure = "interrupted";
@@ -252,7 +268,7 @@ void finishStep (const Sweep& sweep, const SweepStep& step, const ProcessOutcome
 
     if (! result.measured)
     {
-        std::cerr << "quenmark-probe sweep: " << name << " failed: " << result.failure << std::endl;
+        report.err << "quenmark-probe sweep: " << name << " failed: " << result.failure << "\n";
         return;
     }
 
@@ -262,11 +278,11 @@ void finishStep (const Sweep& sweep, const SweepStep& step, const ProcessOutcome
     for (const auto& line : linesStartingWith (outcome.err, "parameter "))
         readBack.add (line.replace (" = ", " reads "));
 
-    std::cout << name << ": static-model error " << juce::String (result.staticModelErrorDb, 1)
-              << " dB, latency " << juce::String (result.latency, 2) << " samples, fit "
-              << juce::String (result.fitSeconds, 2) << " s"
-              << (readBack.isEmpty() ? juce::String() : "; " + readBack.joinIntoString (", ")) << "; wrote "
-              << displayPath (result.preset) << std::endl;
+    report.out << name << ": static-model error " << juce::String (result.staticModelErrorDb, 1) << " dB"
+               << (result.polarityInverted ? ", polarity inverted" : "") << ", latency "
+               << juce::String (result.latency, 2) << " samples, fit " << juce::String (result.fitSeconds, 2)
+               << " s" << (readBack.isEmpty() ? juce::String() : "; " + readBack.joinIntoString (", "))
+               << "; wrote " << displayPath (result.preset) << "\n";
 }
 
 /** The steps ready to run, each a measure command, and the results of all steps, where the steps whose
@@ -313,32 +329,68 @@ StepPlan planSteps (const Sweep& sweep)
 
 /** Runs the planned steps, each in a measure process of its own, as many at once as the source
     allows, and reports each as it ends. */
+/** Prints the steps' reports in step order as they become ready, whatever order the steps end in. */
+class StepPrinter
+{
+public:
+    explicit StepPrinter (size_t count)
+        : reports (count)
+        , ready (count, false)
+    {
+    }
+
+    void add (size_t step, StepReportLines lines)
+    {
+        reports[step] = std::move (lines);
+        ready[step] = true;
+
+        for (; next < ready.size() && ready[next]; ++next)
+        {
+            std::cerr << reports[next].err << std::flush;
+            std::cout << reports[next].out << std::flush;
+        }
+    }
+
+private:
+    std::vector<StepReportLines> reports;
+    std::vector<bool> ready;
+    size_t next = 0;
+};
+
 std::vector<StepResult> runSteps (const Sweep& sweep, StepPlan plan)
 {
+    StepPrinter printer (plan.results.size());
+    std::vector<bool> ran (plan.results.size(), false);
+
     for (size_t i = 0; i < plan.results.size(); ++i)
         if (plan.results[i].failure.isNotEmpty())
-            std::cerr << "quenmark-probe sweep: " << stepName (sweep, sweep.steps[i])
-                      << " failed: " << plan.results[i].failure << std::endl;
+            printer.add (i, {{},
+                             "quenmark-probe sweep: " + stepName (sweep, sweep.steps[i]) +
+                                 " failed: " + plan.results[i].failure + "\n"});
 
     // Ctrl-C or SIGTERM ends the running steps and starts no more; the steps that finished are
     // summarised. A sweep killed outright takes its steps with it.
     const ScopedInterruptCatcher catcher;
     askChildrenToEndWithThisProcess();
-    std::vector<bool> ran (plan.results.size(), false);
 
     runProcesses (
         plan.commands, stepsAtOnce (sweep.kind, sweep.jobs),
         [&] (size_t index, const ProcessOutcome& outcome)
         {
             const auto step = plan.stepOfCommand[index];
+            StepReportLines lines;
             ran[step] = true;
-            finishStep (sweep, sweep.steps[step], outcome, plan.results[step]);
+            finishStep (sweep, sweep.steps[step], outcome, plan.results[step], lines);
+            printer.add (step, lines);
         },
         interruptRequested);
 
     for (auto step : plan.stepOfCommand)
         if (! ran[step])
+        {
             plan.results[step].failure = "not measured: the sweep was interrupted";
+            printer.add (step, {});
+        }
 
     return plan.results;
 }
@@ -438,8 +490,8 @@ int runSweep (const juce::StringArray& argList)
         return reportFailure ("sweep", r.getErrorMessage(), exitFailure);
 
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    std::cout << "swept " << sweep.sourceTitle << " in " << total << " steps, "
-              << stepsAtOnce (sweep.kind, sweep.jobs) << " at a time: " << (total - failed)
+    std::cout << "swept " << sweep.sourceTitle << " in " << total << (total == 1 ? " step, " : " steps, ")
+              << std::min (total, stepsAtOnce (sweep.kind, sweep.jobs)) << " at a time: " << (total - failed)
               << (total - failed == 1 ? " preset in " : " presets in ") << displayPath (sweep.outDir)
               << (written.isEmpty() ? juce::String() : "; wrote " + written.joinIntoString (", "))
               << "; total " << juce::String (seconds, 2) << " s" << std::endl;

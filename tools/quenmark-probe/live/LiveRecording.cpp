@@ -13,6 +13,7 @@ namespace
 {
 constexpr double silentBelowDb = -60.0;
 constexpr double clipsFromDb = -0.1;
+constexpr double clipMarginDb = -3.0; // the peak a suggested level aims at
 constexpr double lowSignalToNoiseDb = 40.0;
 
 double toDb (double gain)
@@ -61,27 +62,39 @@ juce::Result adaptToRate (MeasureSettings& s, double rate)
     return juce::Result::ok();
 }
 
-/** Refuses a capture that cannot be fitted: silent or clipping on an input. */
+/** Refuses a capture that cannot be fitted: silent, too quiet or clipping on an input. Whether the
+    lead-in was found there tells a return too quiet to measure from one where nothing came back. */
 juce::Result checkLevels (const std::vector<float>& samples, const juce::String& name, bool isReference,
-                          const LiveSignal& signal, double levelDb)
+                          const LiveSignal& signal, double levelDb, double rate, bool leadInFound)
 {
     const auto from = (size_t) signal.silenceLength;
     const auto peak = peakDb (samples, from, samples.size());
 
+    if (peak < silentBelowDb && leadInFound)
+        return juce::Result::fail ("the signal came back on " + name + ", but too quiet to measure (peak " +
+                                   juce::String (peak, 1) + " dBFS, below " +
+                                   juce::String (silentBelowDb, 0) + " dBFS): raise --level from " +
+                                   juce::String (levelDb, 1) + " dBFS, or the " +
+                                   (isReference ? "loopback's" : "unit's output") + " gain");
+
+    // The capture ends once the slowest return accepted is overdue: a unit slower than that is silent too.
     if (peak < silentBelowDb)
         return juce::Result::fail ("nothing came back on " + name + ": is " +
                                    (isReference ? juce::String ("the loopback") : juce::String ("the unit")) +
-                                   " connected and powered? (" +
+                                   " connected and powered, with a delay under " +
+                                   juce::String (1000.0 * signal.longestDelay / rate, 1) + " ms? (" +
                                    (peak <= toDb (0.0) ? juce::String ("digital silence")
                                                        : "peak " + juce::String (peak, 1) + " dBFS") +
                                    ")");
 
+    // The peak is known: the level that puts it 3 dB under full scale, one retry away. An input that
+    // stops at full scale may hide more, hence "or less".
     if (peak >= clipsFromDb)
-        return juce::Result::fail ((isReference ? "the reference on " : "the return on ") + name +
-                                   " clips (peak " + juce::String (peak, 2) + " dBFS): lower --level from " +
-                                   juce::String (levelDb, 1) + " to " + juce::String (levelDb - 6.0, 1) +
-                                   " dBFS or less, or the " + (isReference ? "loopback's" : "unit's output") +
-                                   " gain");
+        return juce::Result::fail (
+            (isReference ? "the reference on " : "the return on ") + name + " clips (peak " +
+            juce::String (peak, 2) + " dBFS): lower --level from " + juce::String (levelDb, 1) + " to " +
+            juce::String (std::max (-60.0, levelDb - (peak - clipMarginDb)), 1) + " dBFS or less, or the " +
+            (isReference ? "loopback's" : "unit's output") + " gain");
 
     return juce::Result::ok();
 }
@@ -120,7 +133,7 @@ juce::String reportNoise (const std::vector<float>& returned, const LiveSignal& 
     const auto level = rms (returned, fittedStart, fittedStart + (size_t) signal.fittedLength);
 
     if (noise <= 0.0)
-        return "noise floor: digital silence on " + name;
+        return "noise floor: digital silence on " + name + ", signal-to-noise unlimited";
 
     const auto ratioDb = toDb (level) - toDb (noise);
 
@@ -140,6 +153,7 @@ struct Arrivals
     bool searched = false;
     juce::Result found = juce::Result::fail ("the capture ended before the lead-in could come back");
     int returnDelay = 0, referenceDelay = 0;
+    bool returnFound = false, referenceFound = false;
 };
 
 /** Once the slowest return the tool accepts has had time to bring the lead-in back, finds it and ends
@@ -154,15 +168,22 @@ void findArrivals (Arrivals& arrivals, SignalCapture& capture, const OpenedLiveD
     arrivals.searched = true;
     arrivals.found =
         findDelay (capture.returned(), opened.returnName, signal, opened.sampleRate, arrivals.returnDelay);
+    arrivals.returnFound = arrivals.found.wasOk();
 
     if (arrivals.found.wasOk() && opened.channels.reference >= 0)
+    {
         arrivals.found = findDelay (capture.reference(), opened.referenceName, signal, opened.sampleRate,
                                     arrivals.referenceDelay);
+        arrivals.referenceFound = arrivals.found.wasOk();
+    }
 
-    // On failure the signal plays out to its fade: the unit never gets a click.
+    // A return (or reference) without the lead-in is not worth the rest of the signal: it fades out
+    // now, so that the unit never gets a click, and the capture ends.
     if (arrivals.found.wasOk())
         capture.finishAt (
             (size_t) (signal.soundLength + std::max (arrivals.returnDelay, arrivals.referenceDelay)));
+    else
+        capture.fadeOutNow (juce::roundToInt (0.01 * opened.sampleRate));
 }
 
 std::vector<float> slice (const std::vector<float>& samples, int from, int length)
@@ -208,11 +229,14 @@ juce::Result recordLive (MeasureSettings& s, Recording& recording)
 
     const auto& live = s.live;
 
-    if (auto r = checkLevels (capture.returned(), opened.returnName, false, signal, s.levelDb); r.failed())
+    if (auto r = checkLevels (capture.returned(), opened.returnName, false, signal, s.levelDb,
+                              opened.sampleRate, arrivals.returnFound);
+        r.failed())
         return r;
 
     if (live.hasReference())
-        if (auto r = checkLevels (capture.reference(), opened.referenceName, true, signal, s.levelDb);
+        if (auto r = checkLevels (capture.reference(), opened.referenceName, true, signal, s.levelDb,
+                                  opened.sampleRate, arrivals.referenceFound);
             r.failed())
             return r;
 

@@ -107,10 +107,10 @@ juce::Result applyDetectedLatency (MeasureSettings& s, const Recording& recordin
     std::cerr << " (confidence " << juce::String (estimate.confidence, 3)
               << (recording.leadInLength > 0 ? ", resolved by the broadband lead-in" : "") << "); "
               << (recording.alignedDelay.has_value()
-                      ? juce::String (*recording.alignedDelay) + " aligned in the recording, the rest "
-                      : juce::String())
-              << "applied as " << (outputLate ? "latency-x " : "latency-y ") << juce::String (rounded, 2)
-              << std::endl;
+                      ? "the recording was shifted by the " + juce::String (*recording.alignedDelay) +
+                            " whole samples, and the fraction left is compensated as "
+                      : juce::String ("compensated as "))
+              << (outputLate ? "latency-x " : "latency-y ") << juce::String (rounded, 2) << std::endl;
 
     if (estimate.confidence < 0.3)
         std::cerr << "latency: low confidence, check the result" << std::endl;

@@ -10,6 +10,8 @@
 
 #include "processor/PluginAudioProcessor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -28,6 +30,22 @@ juce::Result recordSource (MeasureSettings& s, Recording& recording)
     return recordPlugin (s, recording);
 }
 
+/** Audio never holds infinite or NaN samples, nor anything near 1000 times full scale: a device that
+    gives them (a shaper whose curve blows up near zero) has no curve a table can hold. Empty when the
+    samples are usable. */
+juce::String unboundedSamples (const std::vector<float>& samples)
+{
+    constexpr float largestUsable = 1000.0f; // +60 dBFS
+
+    if (std::any_of (samples.begin(), samples.end(), [] (float v) { return ! std::isfinite (v); }))
+        return "holds infinite or undefined (NaN) samples";
+
+    if (const auto peak = peakOf (samples); peak > largestUsable)
+        return "reaches " + juce::String (juce::roundToInt (20.0 * std::log10 ((double) peak))) + " dBFS";
+
+    return {};
+}
+
 juce::Result checkFittable (const MeasureSettings& s, const Recording& recording)
 {
     const auto available = (int) recording.input.size();
@@ -42,6 +60,14 @@ juce::Result checkFittable (const MeasureSettings& s, const Recording& recording
 
     if (peakOf (newestSamples (recording.output, s.captureLength())) == 0.0f)
         return juce::Result::fail ("the device output is silent: nothing to fit");
+
+    for (const auto& [samples, name] :
+         {std::pair (&recording.input, "input"), std::pair (&recording.output, "output")})
+        if (const auto fault = unboundedSamples (newestSamples (*samples, s.captureLength()));
+            fault.isNotEmpty())
+            return juce::Result::fail (
+                juce::String ("the device ") + name + " " + fault +
+                ": its curve is not a usable transfer function, and no preset is written");
 
     return juce::Result::ok();
 }

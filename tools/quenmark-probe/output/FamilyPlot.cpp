@@ -86,9 +86,15 @@ void drawErrorAxes (juce::Graphics& g, const FamilyPlotContent& content, juce::R
                     juce::Justification::centredRight);
     }
 
-    // Step names where they fit, otherwise every so many.
-    const auto every =
-        std::max<size_t> (1, (size_t) std::ceil ((double) count * 56.0 / (double) errorArea.getWidth()));
+    // Step names where they fit, otherwise every so many: as far apart as the widest name needs.
+    auto widest = 40.0f;
+
+    for (const auto& step : content.steps)
+        widest = std::max (widest, g.getCurrentFont().getStringWidthFloat (step.tick) + 16.0f);
+
+    const auto every = std::max<size_t> (
+        1, (size_t) std::ceil ((double) count * (double) widest / (double) errorArea.getWidth()));
+    const auto labelWidth = std::max (widest, 56.0f);
 
     for (size_t i = 0; i < count; i += every)
     {
@@ -97,7 +103,7 @@ void drawErrorAxes (juce::Graphics& g, const FamilyPlotContent& content, juce::R
         g.drawVerticalLine (juce::roundToInt (x), errorArea.getY(), errorArea.getBottom());
         g.setColour (plot_style::text);
         g.drawFittedText (content.steps[i].tick,
-                          juce::Rectangle<float> (56.0f * (float) every, 20.0f)
+                          juce::Rectangle<float> (labelWidth * (float) every, 20.0f)
                               .withCentre ({x, errorArea.getBottom() + 18.0f})
                               .toNearestInt(),
                           juce::Justification::centred, 1, 0.7f);

@@ -48,6 +48,7 @@ bool readMeasureSummary (const ProcessOutcome& outcome, StepResult& result)
             result.latency = after ("latency X ") - after (" / Y ");
 
         result.staticModelErrorDb = after ("static-model error ");
+        result.polarityInverted = line.contains ("; polarity inverted");
         result.fitSeconds = after ("; fit ");
         return true;
     }

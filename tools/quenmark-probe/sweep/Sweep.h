@@ -24,6 +24,7 @@ struct StepResult
     bool measured = false;
     juce::String failure;
     double staticModelErrorDb = 0.0;
+    bool polarityInverted = false;
     double latency = 0.0; // samples the output lags the input (negative: leads)
     double fitSeconds = 0.0;
     juce::File preset;

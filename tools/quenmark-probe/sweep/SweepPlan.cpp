@@ -145,14 +145,15 @@ std::vector<SweepStep> sweepGrid (const std::vector<Variation>& variations)
     return steps;
 }
 
-juce::String describeStep (const std::vector<Variation>& variations, const SweepStep& step)
+juce::String describeStep (const std::vector<Variation>& variations, const SweepStep& step,
+                           const juce::String& separator)
 {
     juce::StringArray parts;
 
     for (size_t i = 0; i < variations.size(); ++i)
         parts.add (variations[i].describe (step.valueIndices[i]));
 
-    return parts.joinIntoString (" ");
+    return parts.joinIntoString (separator);
 }
 
 juce::String presetFileName (const juce::String& source, const std::vector<Variation>& variations,

@@ -59,8 +59,10 @@ struct SweepStep
 /** Every combination of the variations' values, the first variation changing slowest. */
 std::vector<SweepStep> sweepGrid (const std::vector<Variation>& variations);
 
-/** What a step sets, e.g. "drive 2.5 level -6 dBFS": the preset's own name after the source. */
-juce::String describeStep (const std::vector<Variation>& variations, const SweepStep& step);
+/** What a step sets, e.g. "drive 2.5 level -6 dBFS": the preset's own name after the source. A legend
+    sets its settings apart with ", ". */
+juce::String describeStep (const std::vector<Variation>& variations, const SweepStep& step,
+                           const juce::String& separator = " ");
 
 /** "<source> <step> <setting>[ (<artist>)].tfunc" with the step number zero-padded to the width of the
     last, so that the files sort in step order whatever the values; characters that file systems

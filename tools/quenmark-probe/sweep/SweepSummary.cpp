@@ -1,12 +1,21 @@
 #include "sweep/SweepSummary.h"
 
+#include "options/NumberText.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
 juce::String csvField (const juce::String& text)
 {
     return text.containsAnyOf (",\"\n") ? "\"" + text.replace ("\"", "\"\"") + "\"" : text;
+}
+/** A value as a tick under the error plot shows it: a number to two decimals at most. */
+juce::String shortTick (const juce::String& value)
+{
+    const auto number = parseNumber (value);
+    return number ? formatStepValue (std::round (*number * 100.0) / 100.0) : value;
 }
 } // namespace
 
@@ -76,8 +85,8 @@ FamilyPlotContent sweepFamilyPlot (const Sweep& sweep, const std::vector<StepRes
     {
         const auto& step = sweep.steps[i];
         content.steps.push_back (
-            {describeStep (sweep.variations, step),
-             grid ? juce::String (step.number) : sweep.variations[0].values[step.valueIndices[0]],
+            {describeStep (sweep.variations, step, ", "),
+             grid ? juce::String (step.number) : shortTick (sweep.variations[0].values[step.valueIndices[0]]),
              grid ? step.valueIndices[0] : 0, results[i].measured, results[i].table,
              results[i].staticModelErrorDb});
     }

@@ -289,10 +289,11 @@ TEST_P (LiveRefusal, SaysWhyAndWritesNothing)
     }
 }
 
-// The clipping advice comes from the peak measured: the level it suggests measures in one retry.
+// The clipping advice comes from the peak measured: for a unit with 12 dB of gain, the level it suggests
+// measures in one retry (a fixed 6 dB less would clip again).
 TEST_F (LiveMeasurement, ClippingAdviceWorksInOneRetry)
 {
-    JackTestUnit unit (server, {"unit", unitDrive, unitDelay});
+    JackTestUnit unit (server, {"unit", 0.0, unitDelay, false, 0.0, 0, false, 4.0});
     ASSERT_TRUE (unit.started().wasOk()) << unit.started().getErrorMessage();
 
     const auto clipped =

@@ -384,7 +384,12 @@ TEST_F (LiveMeasurement, InterruptedCapturePutsTheServersBufferSizeBack)
     for (const MillisecondStopwatch waiting; ! heard() && ! waiting.hasReached (20000);)
         juce::Thread::sleep (5);
 
-    ASSERT_TRUE (heard()) << "the signal never reached the unit";
+    if (! heard())
+    {
+        running->signal (SIGKILL);
+        FAIL() << "the signal never reached the unit: " << running->wait (5000).err;
+    }
+
     EXPECT_EQ (unit.serverBufferSize(), 8192);
     running->signal (SIGINT);
     const auto run = running->wait (20000);

@@ -1,12 +1,13 @@
 // A sweep of 8 steps, each a 64k Mean fit of the built-in tanh, beside one measure of the same device:
 // the steps run side by side on the machine's cores, so with N cores the sweep should take about
 // 8 / N times one measure (4 on two cores), and under 5. x_one_measure gives the sweep's time in
-// measures, timed in the same run.
+// measures, each iteration timing one measure and the sweep back to back in the same way.
 #include "TemporaryConfigHome.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -41,26 +42,6 @@ bool measureOnce()
                      workFolder().getChildFile ("one.tfunc").getFullPathName()});
 }
 
-/** Seconds of one measure: the median of three, timed once per program run. */
-double secondsOfOneMeasure()
-{
-    static const auto seconds = []
-    {
-        std::vector<double> times;
-
-        for (int i = 0; i < 3; ++i)
-        {
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            measureOnce();
-            times.push_back ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
-        }
-
-        std::sort (times.begin(), times.end());
-        return times[1];
-    }();
-    return seconds;
-}
-
 void BM_MeasureOnce (benchmark::State& state)
 {
     for (auto _ : state)
@@ -68,26 +49,41 @@ void BM_MeasureOnce (benchmark::State& state)
             state.SkipWithError ("measure failed");
 }
 
+/** Seconds that run takes; ok turns false when it fails. */
+double secondsOf (const std::function<bool()>& run, bool& ok)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    ok = run() && ok;
+    return (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+}
+
+// Each iteration times one measure and then the sweep, the same way and back to back, so that both see
+// the same machine: x_one_measure is the ratio of their sums.
 void BM_Sweep8Steps (benchmark::State& state)
 {
     const auto jobs = (int) state.range (0);
-    const auto reference = secondsOfOneMeasure();
-    double seconds = 0.0;
+    double sweepSeconds = 0.0, measureSeconds = 0.0;
+    bool ok = true;
 
     for (auto _ : state)
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-
-        if (! runTool ({"sweep", "--dut", "builtin:tanh", "--vary", "drive=1:8:" + juce::String (sweepSteps),
-                        "--length", "64k", "--jobs", juce::String (jobs), "--out-dir",
-                        workFolder().getChildFile ("sweep").getFullPathName()}))
-            state.SkipWithError ("sweep failed");
-
-        seconds += (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        measureSeconds += secondsOf (measureOnce, ok);
+        sweepSeconds += secondsOf (
+            [jobs]
+            {
+                return runTool ({"sweep", "--dut", "builtin:tanh", "--vary",
+                                 "drive=1:8:" + juce::String (sweepSteps), "--length", "64k", "--jobs",
+                                 juce::String (jobs), "--out-dir",
+                                 workFolder().getChildFile ("sweep").getFullPathName()});
+            },
+            ok);
     }
 
-    state.counters["x_one_measure"] = seconds / (double) state.iterations() / reference;
-    state.counters["one_measure_ms"] = reference * 1000.0;
+    if (! ok)
+        state.SkipWithError ("a run failed");
+
+    state.counters["x_one_measure"] = sweepSeconds / measureSeconds;
+    state.counters["one_measure_ms"] = measureSeconds / (double) state.iterations() * 1000.0;
 }
 } // namespace
 

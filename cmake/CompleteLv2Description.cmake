@@ -4,11 +4,19 @@
 #   cmake -D BUNDLE=<bundle folder> -D SIDECHAIN_INPUT_BUS=<1-based input bus number>
 #         [-D UNITS=<id>:<unit>,...] [-D INTEGERS=<id>,...] -P CompleteLv2Description.cmake
 #
+# INTEGERS names the parameters, other than choices, that take whole numbers only.
+#
 # - The sidechain bus's ports get lv2:isSideChain and its port group pg:sideChainOf the main input, so
 #   that hosts offer the bus as a sidechain instead of as two more main inputs.
-# - Every parameter gets its ID as lv2:symbol, the units:unit given in UNITS and lv2:integer for the
-#   IDs in INTEGERS.
-# - The scale points of enumerations get the values the plug-in takes: JUCE writes each choice's
+# - The sidechain's audio ports are named after the bus and their channel ("Sidechain L", "Sidechain R"),
+#   as hosts list them for routing; JUCE numbers them on from the main input ("Audio In 3").
+# - Every parameter gets its ID as lv2:symbol and the units:unit given in UNITS.
+# - Parameters are LV2 properties, not ports: hosts (jalv, Ardour, JUCE's) read whether a property takes
+#   whole numbers from its rdfs:range, and lv2:portProperty belongs to ports. The IDs in INTEGERS and
+#   every choice take whole numbers (atom:Int; the plug-in reads whole and fractional values alike).
+#   The choices keep JUCE's lv2:portProperty lv2:enumeration: JUCE's LV2 hosting names a property's
+#   values only with it.
+# - The scale points of choices get the values the plug-in takes: JUCE writes each choice's
 #   normalised value (0, 1/3, 2/3, 1) although hosts send and receive plain values (0, 1, 2, 3).
 # - A resizable window no longer lists ui:noUserResize among its extension data, which tells hosts
 #   (JUCE's own among them) that the user must not resize it.
@@ -120,6 +128,29 @@ set(sidechain_group "input_group_${SIDECHAIN_INPUT_BUS}")
 insert_after(dsp "\nplug:${sidechain_group}\n\ta pg:InputGroup ;\n" "\tpg:sideChainOf plug:${main_input_group} ;\n")
 insert_after(dsp "\t\tpg:group plug:${sidechain_group} ;\n" "\t\tlv2:portProperty lv2:isSideChain ;\n")
 
+subject_block("${dsp}" "plug:${sidechain_group}" sidechain_block)
+string(REGEX MATCH "lv2:name \"([^\"]+)\"" sidechain_name_match "${sidechain_block}")
+set(sidechain_name "${CMAKE_MATCH_1}")
+if(sidechain_name STREQUAL "")
+    fail("the sidechain group has no name")
+endif()
+
+foreach(channel left right)
+    string(SUBSTRING "${channel}" 0 1 letter)
+    string(TOUPPER "${letter}" letter)
+    set(port_pattern "lv2:name \"[^\"]+\" ;\n\t\tpg:group plug:${sidechain_group} ;\n\t\tlv2:portProperty lv2:isSideChain ;\n\t\tlv2:designation <http://lv2plug.in/ns/ext/port-groups#${channel}>")
+    string(REGEX MATCH "${port_pattern}" port "${dsp}")
+    if(port STREQUAL "")
+        string(FIND "${dsp}" "lv2:name \"${sidechain_name} ${letter}\" ;\n\t\tpg:group plug:${sidechain_group}" named)
+        if(named EQUAL -1)
+            fail("no ${channel} sidechain port")
+        endif()
+    else()
+        string(REGEX REPLACE "^lv2:name \"[^\"]+\"" "lv2:name \"${sidechain_name} ${letter}\"" named_port "${port}")
+        string(REPLACE "${port}" "${named_port}" dsp "${dsp}")
+    endif()
+endforeach()
+
 # The parameters.
 string(REGEX MATCHALL "\nplug:[A-Za-z0-9_]+\n\ta lv2:Parameter " parameter_heads "${dsp}")
 set(parameter_ids "")
@@ -152,17 +183,25 @@ foreach(id IN LISTS parameter_ids)
             string(APPEND addition "\tunits:unit units:${CMAKE_MATCH_1} ;\n")
         endif()
     endforeach()
-    if(id IN_LIST integer_ids)
-        string(APPEND addition "\tlv2:portProperty lv2:integer ;\n")
-    endif()
     insert_after(dsp "\nplug:${id}\n\ta lv2:Parameter ;\n" "${addition}")
 
     subject_block("${dsp}" "plug:${id}" block)
-    if(block MATCHES "lv2:enumeration")
-        set(fixed "${block}")
+    set(fixed "${block}")
+    if(fixed MATCHES "\tlv2:portProperty lv2:enumeration ;\n")
         plain_scale_point_values(fixed "${id}")
-        string(REPLACE "${block}" "${fixed}" dsp "${dsp}")
+        set(whole_numbers TRUE)
+    elseif(id IN_LIST integer_ids)
+        set(whole_numbers TRUE)
+    else()
+        set(whole_numbers FALSE)
     endif()
+    if(whole_numbers)
+        if(NOT fixed MATCHES "\trdfs:range atom:(Float|Int) ;\n")
+            fail("the parameter ${id} has no numeric range")
+        endif()
+        string(REPLACE "\trdfs:range atom:Float ;\n" "\trdfs:range atom:Int ;\n" fixed "${fixed}")
+    endif()
+    string(REPLACE "${block}" "${fixed}" dsp "${dsp}")
 endforeach()
 
 string(REPLACE "\t\tfoaf:mbox <> ;\n" "" dsp "${dsp}")

@@ -11,7 +11,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
     libxtst-dev
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
-    ladspa-sdk lv2-dev
+    ladspa-sdk lv2-dev sordi
     libasound2-dev libjack-jackd2-dev jackd2
     lilv-utils
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -12,6 +12,7 @@
 #include "ui_core/overlays/WarningOverlayPanel.h"
 #include "ui_core/visualizer/WaveformVisualizer.h"
 #include "ui_core/widgets/ComboBoxPopupLookAndFeel.h"
+#include "ui_core/widgets/FrameCallback.h"
 #include "ui_core/widgets/IconButton.h"
 #include "ui_core/widgets/InlineComboBox.h"
 #include "ui_core/widgets/MultiLayerLogoButton.h"
@@ -221,6 +222,9 @@ private:
 
     /** Draws the context menu; declared before the components so that it outlives every menu. */
     ui_core::ComboBoxPopupLookAndFeel popupLookAndFeel;
+
+    /** Shows the window's repaints where the system reports no vertical blanks (Wine). */
+    ui_core::FrameCallback windowFrames{*this, nullptr};
 
     // The control bar, in creation order.
     std::unique_ptr<ui_panels::HorizontalStrip> barStrip;

@@ -67,6 +67,9 @@ const juce::String PluginAudioProcessor::getName() const
 void PluginAudioProcessor::prepareToPlay (double, int)
 {
     captureRing.reset();
+
+    // The LV2 wrapper prepares the processor once, as the host instantiates it.
+    announceParameterValuesToLv2Host();
 }
 
 void PluginAudioProcessor::releaseResources() {}
@@ -181,7 +184,22 @@ void PluginAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // Only a complete tree of the parameters' type replaces them; anything else leaves them as they are.
     if (auto tree = binary_value_tree::readIfWellFormed (data, (size_t) sizeInBytes);
         tree.hasType (stateType))
+    {
         parameters.replaceState (tree);
+        announceParameterValuesToLv2Host();
+    }
+}
+
+void PluginAudioProcessor::announceParameterValuesToLv2Host()
+{
+    // JUCE's LV2 wrapper tells the host of a parameter's value only when it changes, so a host would
+    // otherwise show its own idea of the values the plug-in starts with or restores. Each parameter is
+    // announced as a change; the wrapper sends them all on its next run.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 //==============================================================================

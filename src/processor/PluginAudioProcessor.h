@@ -116,6 +116,7 @@ public:
 
 private:
     static BusesProperties createBusesProperties();
+    void announceParameterValuesToLv2Host();
     void fillTableWithIdentity();
 
     template <typename Sample>
@@ -132,7 +133,7 @@ private:
     std::thread refitThread;
     std::atomic<bool> refitBusy{false};
     bool refitPending = false;
-    int snapshotCount = 0;
+    int snapshotCount = 0; // snapshots taken, message thread only; each fit's task carries a copy
     std::optional<FitOrigin> tableOrigin; // none while the table holds no fit of a snapshot
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 

@@ -12,6 +12,10 @@ void PluginAudioProcessor::captureAndRefit()
     capturedX.resize ((size_t) CaptureRing::capacity);
     capturedY.resize ((size_t) CaptureRing::capacity);
     captureRing.readLatest (capturedX.data(), capturedY.data(), CaptureRing::capacity);
+
+    // Every fit records the snapshot it was made of: a curve left from an earlier snapshot is never
+    // taken for the measurement of this one, even when this one cannot be fitted.
+    ++snapshotCount;
     refitTransferFunction();
 }
 

@@ -1,5 +1,6 @@
 #include "EditorHarness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -22,7 +23,7 @@ namespace
 
 FitFunction FitCounter::function()
 {
-    return [this] (const std::vector<double>&, const std::vector<double>&, int, Estimator)
+    return [this] (const std::vector<double>& x, const std::vector<double>&, int, Estimator)
     {
         started.fetch_add (1);
 
@@ -30,6 +31,10 @@ FitFunction FitCounter::function()
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
         finished.fetch_add (1);
+
+        if (std::all_of (x.begin(), x.end(), [] (double sample) { return sample == 0.0; }))
+            return FitResult{}; // no valid curve
+
         return tanhFit();
     };
 }
@@ -65,6 +70,16 @@ EditorHarness::~EditorHarness()
 
 void EditorHarness::play (int numPairs)
 {
+    play (numPairs, 1.0f);
+}
+
+void EditorHarness::playWithSilentSidechain (int numPairs)
+{
+    play (numPairs, 0.0f);
+}
+
+void EditorHarness::play (int numPairs, float sidechainGain)
+{
     juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), blockSize);
     juce::MidiBuffer midi;
 
@@ -82,7 +97,7 @@ void EditorHarness::play (int numPairs)
                 buffer.setSample (channel, i, std::tanh (3.0f * x));
 
             for (int channel = 2; channel < buffer.getNumChannels(); ++channel)
-                buffer.setSample (channel, i, x);
+                buffer.setSample (channel, i, sidechainGain * x);
         }
 
         processor.processBlock (buffer, midi);

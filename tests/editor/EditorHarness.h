@@ -11,7 +11,8 @@
 
 namespace editor_test
 {
-/** Stands in for the estimation: counts the fits and, while held, keeps the fit thread busy. */
+/** Stands in for the estimation: counts the fits and, while held, keeps the fit thread busy. Like the
+    estimation, it fits no curve to a silent sidechain. */
 struct FitCounter
 {
     FitFunction function();
@@ -33,6 +34,9 @@ public:
 
     /** Processes this many sample pairs in blocks of 512, as the host's audio thread would. */
     void play (int numPairs);
+
+    /** The same with nothing on the sidechain (a device whose input was unplugged). */
+    void playWithSilentSidechain (int numPairs);
 
     /** One step of the window's timer, then the posted work it caused. */
     void tick();
@@ -68,6 +72,8 @@ public:
     std::unique_ptr<PluginProcessorEditor> editor;
 
 private:
+    void play (int numPairs, float sidechainGain);
+
     bool sidechain;
     double phase = 0.0;
     std::unique_ptr<user_input::TestWindow> window;

@@ -198,6 +198,14 @@ TEST_F (EditorSaveTest, EveryChangeOfTheFrozenCurveHoldsSavingBackUntilTheNewCur
                       });
               },
               40, Readiness::ready},
+             {"a new freeze on a silent sidechain, the settings unchanged",
+              [] (EditorHarness& h)
+              {
+                  h.click ("play");
+                  h.playWithSilentSidechain (CaptureRing::capacity);
+                  h.click ("freeze");
+              },
+              40, Readiness::noFit},
              {"a fit that fails",
               [] (EditorHarness& h)
               {
@@ -429,6 +437,69 @@ TEST_F (EditorSaveJourney, TheSaveButtonLooksDisabledAndCtrlSDoesNothingUntilThe
     EXPECT_TRUE (screen_pixels::waitUntilShown (save, save.getLocalBounds(),
                                                 [&] (const juce::Image& shown)
                                                 { return ! looksLike (shown, disabledLook); }));
+}
+
+// The curve of an earlier capture stays on screen when a new one cannot be fitted, but it is not the
+// measurement of what is frozen now: saving stays off until a capture is fitted again.
+TEST_F (EditorSaveJourney, ANewFreezeThatCannotBeFittedShowsTheLastCurveButSavesNothing)
+{
+    auto& save = saveButton();
+    auto& tooltipLine = harness->part<ui_core::TooltipDisplayPanel> ("tooltipLine");
+    const juce::String noFitTooltip =
+        "Save: no curve could be fitted to this snapshot; press play, then freeze again.";
+
+    focusWindow();
+    const auto disabledLook = steadyLook (save); // streaming: disabled by design
+    const auto shownEnabled = [&] (const juce::Image& shown) { return ! looksLike (shown, disabledLook); };
+
+    ASSERT_TRUE (harness->freezeAndFit());
+    ASSERT_TRUE (screen_pixels::waitUntilShown (save, save.getLocalBounds(), shownEnabled));
+    std::vector<double> fittedCurve;
+    for (const auto& value : harness->processor.transferTable)
+        fittedCurve.push_back (value.load());
+
+    // Play, then freeze again with nothing on the sidechain; every setting stays as it was.
+    x_input::clickCentre (harness->part ("play"));
+    ASSERT_TRUE (pumpUntil ([this] { return ! harness->editor->isFrozen(); }));
+    harness->playWithSilentSidechain (CaptureRing::capacity);
+    x_input::clickCentre (harness->part ("freeze"));
+    ASSERT_TRUE (
+        pumpUntil ([this] { return harness->fits.finished == 2 && ! harness->processor.isRefitBusy(); }));
+    harness->tick(); // as the window's timer does: a fit that fails announces nothing
+
+    // The button was disabled while the fit ran: what counts is how it looks once the screen has settled.
+    EXPECT_TRUE (looksLike (steadyLook (save), disabledLook));
+    x_input::moveTo (save, save.getLocalBounds().getCentre());
+    EXPECT_TRUE (pumpUntil ([&] { return tooltipLine.getCurrentText() == noFitTooltip; }))
+        << tooltipLine.getCurrentText();
+
+    x_input::clickCentre (save);
+    focusWindow();
+    pressCtrlS();
+    user_input::settle (200);
+    EXPECT_EQ (harness->chooser->requests, 0);
+    EXPECT_EQ (harness->editor->getArtistNameOverlay(), nullptr);
+    EXPECT_EQ (presetFolder.getNumberOfChildFiles (juce::File::findFiles, "*"), 0);
+
+    for (size_t i = 0; i < fittedCurve.size(); ++i)
+        ASSERT_EQ (harness->processor.transferTable[i].load(), fittedCurve[i])
+            << "the last curve stays shown, " << i;
+
+    // With the sidechain back, the next freeze is fitted and saved, and only that one.
+    x_input::clickCentre (harness->part ("play"));
+    ASSERT_TRUE (pumpUntil ([this] { return ! harness->editor->isFrozen(); }));
+    harness->play (CaptureRing::capacity);
+    x_input::clickCentre (harness->part ("freeze"));
+    ASSERT_TRUE (pumpUntil ([this] { return harness->fits.finished == 3; }));
+    EXPECT_TRUE (screen_pixels::waitUntilShown (save, save.getLocalBounds(), shownEnabled));
+
+    focusWindow();
+    pressCtrlS();
+    ASSERT_TRUE (pumpUntil ([this] { return harness->chooser->requests > 0; }));
+    user_input::settle();
+    EXPECT_EQ (harness->chooser->requests, 1) << "the keys and clicks while nothing was fitted did nothing";
+    harness->chooser->answer (presetFolder.getChildFile ("fitted"));
+    EXPECT_EQ (dialog_test::presetArtist (presetFolder.getChildFile ("fitted.tfunc")), juce::String ("Ada"));
 }
 
 TEST_F (EditorSaveJourney, ANameTypedWithoutTheExtensionAsksOnScreenBeforeReplacingThatPreset)

@@ -286,5 +286,5 @@ TEST_P (HostStress, SavedStateComesBackByteForByte)
     EXPECT_EQ (savedAfterReload (*instance, *target), defaults);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostStress, testing::Values (&vst3(), &lv2()),
+INSTANTIATE_TEST_SUITE_P (Formats, HostStress, testing::ValuesIn (builtFormats()),
                           [] (const auto& testCase) { return std::string (testCase.param->name); });

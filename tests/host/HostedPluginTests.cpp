@@ -124,7 +124,7 @@ TEST_P (HostedPlugin, AnnouncesItsIdentity)
     }
     else
     {
-        EXPECT_EQ (description (format)->fileOrIdentifier, QUENMARK_LV2_URI);
+        EXPECT_EQ (description (format)->fileOrIdentifier, format.identifier);
         EXPECT_EQ (description (format)->category, "Plugin");
     }
 
@@ -338,5 +338,5 @@ TEST_P (HostedPlugin, IgnoresEmptyTruncatedAndRandomState)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values (&vst3(), &lv2()),
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::ValuesIn (builtFormats()),
                           [] (const auto& testCase) { return std::string (testCase.param->name); });

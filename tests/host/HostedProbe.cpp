@@ -1,10 +1,7 @@
 #include "HostedProbe.h"
 
-#include "TemporaryFolder.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -69,98 +66,18 @@ namespace
         return result;
     }
 
-    // Parameters are LV2 properties named by the plug-in's URI and their IDs.
-    juce::String lv2IdOf (const juce::String& parameterId)
+    juce::AudioPluginFormat& vst3Hosting()
     {
-        return juce::String ("des:") + QUENMARK_LV2_URI + ":" + parameterId;
-    }
-
-    // The LV2 host state is a Turtle document; the wrapper stores the plug-in's state, unchanged, as
-    // a Base64 string under its URI's "StateString" key.
-    juce::Range<int> lv2StateStringIn (const juce::String& document)
-    {
-        const auto key = document.indexOf (juce::String ("<") + QUENMARK_LV2_URI + ":StateString>");
-        const auto start = key < 0 ? -1 : document.indexOfChar (key, '"') + 1;
-        const auto end = start <= 0 ? -1 : document.indexOfChar (start, '"');
-        return end < 0 ? juce::Range<int>() : juce::Range<int> (start, end);
-    }
-
-    juce::MemoryBlock lv2PluginStateOf (const juce::MemoryBlock& hostState)
-    {
-        const auto document = hostState.toString();
-        juce::MemoryBlock state;
-        state.fromBase64Encoding (document.substring (lv2StateStringIn (document).getStart(),
-                                                      lv2StateStringIn (document).getEnd()));
-        return state;
-    }
-
-    juce::MemoryBlock lv2WithPluginState (const juce::MemoryBlock& hostState,
-                                          const juce::MemoryBlock& pluginState)
-    {
-        const auto document = hostState.toString();
-        const auto range = lv2StateStringIn (document);
-        const auto replaced =
-            document.replaceSection (range.getStart(), range.getLength(), pluginState.toBase64Encoding());
-        return {replaced.toRawUTF8(), replaced.getNumBytesAsUTF8()};
-    }
-
-    // JUCE's LV2 hosting reads the standard LV2 folders once, when it is created. It finds the build's
-    // bundle there through a home folder of the test's own whose ~/.lv2 is the build's LV2 folder; a
-    // copy installed into the user's ~/.lv2 stays out of sight (the first bundle found with a URI is the
-    // one used). The folder lives as long as the hosting, which reads the bundle's files when asked.
-    class Lv2Hosting
-    {
-    public:
-        Lv2Hosting()
-        {
-            home.createDirectory();
-            juce::File (QUENMARK_LV2_BUNDLE)
-                .getParentDirectory()
-                .createSymbolicLink (home.getChildFile (".lv2"), false);
-
-            const juce::String userHome = std::getenv ("HOME");
-            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-            format = std::make_unique<juce::LV2PluginFormat>();
-            setenv ("HOME", userHome.toRawUTF8(), 1);
-        }
-
-        ~Lv2Hosting()
-        {
-            format.reset();
-            home.deleteRecursively();
-        }
-
-        Lv2Hosting (const Lv2Hosting&) = delete;
-        Lv2Hosting& operator= (const Lv2Hosting&) = delete;
-
-        juce::AudioPluginFormat& get() { return *format; }
-
-    private:
-        const juce::File home = uniqueTemporaryFolder ("quenmark-lv2-home");
-        std::unique_ptr<juce::LV2PluginFormat> format;
-    };
-
-    juce::AudioPluginFormat& formatFor (const Format& format)
-    {
-        if (&format == &vst3())
-        {
-            static juce::VST3PluginFormat vst3Format;
-            return vst3Format;
-        }
-
-        static Lv2Hosting lv2Hosting;
-        return lv2Hosting.get();
-    }
-
-    juce::String identifierFor (const Format& format)
-    {
-        return &format == &vst3() ? juce::String (QUENMARK_VST3_BUNDLE) : juce::String (QUENMARK_LV2_URI);
+        static juce::VST3PluginFormat hosting;
+        return hosting;
     }
 } // namespace
 
 const Format& vst3()
 {
     static const Format format{.name = "VST3",
+                               .identifier = QUENMARK_VST3_MODULE,
+                               .hosting = vst3Hosting,
                                .carriesDoublePrecision = true,
                                .hasFixedPorts = false,
                                .keepsParameterOrder = true,
@@ -171,17 +88,13 @@ const Format& vst3()
     return format;
 }
 
-const Format& lv2()
+std::vector<const Format*> builtFormats()
 {
-    static const Format format{.name = "LV2",
-                               .carriesDoublePrecision = false,
-                               .hasFixedPorts = true,
-                               .keepsParameterOrder = false,
-                               .asksThePluginForValueTexts = false,
-                               .hostIdOf = lv2IdOf,
-                               .pluginStateOf = lv2PluginStateOf,
-                               .withPluginState = lv2WithPluginState};
-    return format;
+#if QUENMARK_HOSTS_LV2
+    return {&vst3(), &lv2()};
+#else
+    return {&vst3()};
+#endif
 }
 
 const juce::PluginDescription* description (const Format& format)
@@ -191,7 +104,7 @@ const juce::PluginDescription* description (const Format& format)
     if (found.count (&format) == 0)
     {
         juce::OwnedArray<juce::PluginDescription> descriptions;
-        formatFor (format).findAllTypesForFile (descriptions, identifierFor (format));
+        format.hosting().findAllTypesForFile (descriptions, format.identifier);
 
         found[&format] =
             descriptions.size() == 1 ? std::make_unique<juce::PluginDescription> (*descriptions[0]) : nullptr;
@@ -207,12 +120,12 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (const Format& format,
 
     if (found == nullptr)
     {
-        ADD_FAILURE() << "no " << format.name << " plug-in found at " << identifierFor (format);
+        ADD_FAILURE() << "no " << format.name << " plug-in found at " << format.identifier;
         return nullptr;
     }
 
     juce::String error;
-    auto instance = formatFor (format).createInstanceFromDescription (*found, sampleRate, blockSize, error);
+    auto instance = format.hosting().createInstanceFromDescription (*found, sampleRate, blockSize, error);
     EXPECT_NE (instance, nullptr) << error;
 
     if (instance != nullptr)

@@ -15,6 +15,12 @@ struct Format
 {
     const char* name; // "VST3" or "LV2"
 
+    /** What the format's hosting is given to find the plug-in: a file or a URI. */
+    const char* identifier;
+
+    /** JUCE's hosting of the format, one per program. */
+    juce::AudioPluginFormat& (*hosting)();
+
     /** LV2 audio ports carry 32-bit floats only. */
     bool carriesDoublePrecision;
 
@@ -41,7 +47,10 @@ struct Format
 };
 
 const Format& vst3();
-const Format& lv2();
+const Format& lv2(); // where the plug-in is built as LV2 (not on Windows)
+
+/** The formats the plug-in is built in here. */
+std::vector<const Format*> builtFormats();
 
 inline std::ostream& operator<< (std::ostream& os, const Format& format)
 {

@@ -286,5 +286,5 @@ TEST_P (HostedWindow, OpensResizesWithinItsLimitsAndClosesWhileStreaming)
     EXPECT_EQ (streaming.blocksChanged.load(), 0) << "of " << streaming.blocksDone.load() << " blocks";
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedWindow, testing::Values (&vst3(), &lv2()),
+INSTANTIATE_TEST_SUITE_P (Formats, HostedWindow, testing::ValuesIn (builtFormats()),
                           [] (const auto& testCase) { return std::string (testCase.param->name); });

@@ -1,26 +1,22 @@
 // The built LV2 bundle as hosts outside this project read it: lilv's lv2info, the tool of the library
 // on which Ardour, Carla, Qtractor and most other Linux hosts build, and lilv itself for what lv2info
 // does not print.
+#include "Lv2Bundle.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
-#include <lilv/lilv.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sys/wait.h>
 
+using namespace lv2_bundle;
+
 namespace
 {
-const juce::String pluginUri = QUENMARK_LV2_URI;
-const juce::File bundle (QUENMARK_LV2_BUNDLE);
 
-const juce::StringArray parameterIds{"scaleX",    "scaleY",           "latencyX",      "latencyY",
-                                     "smoothing", "captureAlgorithm", "captureLength", "visualizationMode",
-                                     "timeWindow"};
-
-struct Lv2InfoRun
+struct ToolRun
 {
     int exitCode = -1;
     juce::String out, err;
@@ -31,16 +27,14 @@ juce::String shellQuoted (const juce::String& text)
     return "'" + text.replace ("'", "'\\''") + "'";
 }
 
-// Runs lv2info with only the build's LV2 folder to search, so that no installed copy stands in.
-Lv2InfoRun runLv2Info (const juce::StringArray& args)
+ToolRun runTool (const juce::String& program, const juce::StringArray& args)
 {
-    const auto folder = uniqueTemporaryFolder ("quenmark-lv2info");
+    const auto folder = uniqueTemporaryFolder ("quenmark-lv2-tool");
     folder.createDirectory();
     const auto outFile = folder.getChildFile ("out.txt");
     const auto errFile = folder.getChildFile ("err.txt");
 
-    juce::String command;
-    command << "env LV2_PATH=" << shellQuoted (bundle.getParentDirectory().getFullPathName()) << " lv2info";
+    juce::String command = program;
 
     for (const auto& arg : args)
         command << " " << shellQuoted (arg);
@@ -49,7 +43,7 @@ Lv2InfoRun runLv2Info (const juce::StringArray& args)
             << shellQuoted (errFile.getFullPathName());
 
     const auto status = std::system (command.toRawUTF8());
-    Lv2InfoRun run;
+    ToolRun run;
     run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
     run.out = outFile.loadFileAsString();
     run.err = errFile.loadFileAsString();
@@ -57,8 +51,15 @@ Lv2InfoRun runLv2Info (const juce::StringArray& args)
     return run;
 }
 
+// Runs lv2info with only the build's LV2 folder to search, so that no installed copy stands in.
+ToolRun runLv2Info (const juce::StringArray& args)
+{
+    return runTool (
+        "env LV2_PATH=" + shellQuoted (bundle.getParentDirectory().getFullPathName()) + " lv2info", args);
+}
+
 // lv2info exits with 0 even when a file of the description does not load; it says so on stderr.
-void expectLoadedCleanly (const Lv2InfoRun& run)
+void expectLoadedCleanly (const ToolRun& run)
 {
     ASSERT_NE (run.exitCode, 127)
         << "lv2info is not installed; scripts/install-deps.sh installs it (lilv-utils)";
@@ -69,7 +70,7 @@ void expectLoadedCleanly (const Lv2InfoRun& run)
 struct Port
 {
     bool isAudio = false, isInput = false, isSidechain = false;
-    juce::String group;
+    juce::String group, name;
 };
 
 // The "Port N:" sections of lv2info's report.
@@ -94,6 +95,8 @@ std::vector<Port> portsIn (const juce::String& report)
             ports.back().isSidechain = true;
         else if (text.startsWith ("Group:"))
             ports.back().group = text.fromFirstOccurrenceOf (":", false, false).trim();
+        else if (text.startsWith ("Name:"))
+            ports.back().name = text.fromFirstOccurrenceOf (":", false, false).trim();
     }
 
     return ports;
@@ -116,55 +119,6 @@ juce::StringArray urisListedAs (const juce::String& description, const juce::Str
     return uris;
 }
 
-// A lilv world with the bundle loaded, as a host has it.
-struct LilvWorldDeleter
-{
-    void operator() (LilvWorld* world) const { lilv_world_free (world); }
-};
-
-struct LilvNodeDeleter
-{
-    void operator() (LilvNode* node) const { lilv_node_free (node); }
-};
-
-using World = std::unique_ptr<LilvWorld, LilvWorldDeleter>;
-using Node = std::unique_ptr<LilvNode, LilvNodeDeleter>;
-
-World worldWithTheBundle()
-{
-    World world (lilv_world_new());
-    const Node bundleUri (
-        lilv_new_file_uri (world.get(), nullptr, (bundle.getFullPathName() + "/").toRawUTF8()));
-    lilv_world_load_bundle (world.get(), bundleUri.get());
-
-    // The manifest names the files that describe the plug-in; hosts read them when they need them.
-    const Node plugin (lilv_new_uri (world.get(), pluginUri.toRawUTF8()));
-    lilv_world_load_resource (world.get(), plugin.get());
-    return world;
-}
-
-Node uri (const World& world, const juce::String& text)
-{
-    return Node (lilv_new_uri (world.get(), text.toRawUTF8()));
-}
-
-// The one value of subject's property, as text ("" when there is none).
-juce::String valueOf (const World& world, const juce::String& subject, const juce::String& property)
-{
-    const Node value (
-        lilv_world_get (world.get(), uri (world, subject).get(), uri (world, property).get(), nullptr));
-    return value == nullptr ? juce::String() : juce::String::fromUTF8 (lilv_node_as_string (value.get()));
-}
-
-bool has (const World& world, const juce::String& subject, const juce::String& property,
-          const juce::String& object)
-{
-    return lilv_world_ask (world.get(), uri (world, subject).get(), uri (world, property).get(),
-                           uri (world, object).get());
-}
-
-const juce::String lv2Core = "http://lv2plug.in/ns/lv2core#";
-const juce::String units = "http://lv2plug.in/ns/extensions/units#";
 } // namespace
 
 TEST (Lv2Description, Lv2infoListsFourAudioInputsTwoOfThemTheSidechainAndTwoOutputs)
@@ -183,9 +137,12 @@ TEST (Lv2Description, Lv2infoListsFourAudioInputsTwoOfThemTheSidechainAndTwoOutp
     ASSERT_EQ (sidechainInputs.size(), 2u) << run.out;
     EXPECT_EQ (outputs.size(), 2u) << run.out;
 
-    // The sidechain's two channels form one group of their own.
+    // The sidechain's two channels form one group of their own, named so that a host's routing shows
+    // which inputs they are.
     EXPECT_EQ (sidechainInputs[0].group, sidechainInputs[1].group);
     EXPECT_NE (sidechainInputs[0].group, mainInputs[0].group);
+    EXPECT_EQ (sidechainInputs[0].name, "Sidechain L");
+    EXPECT_EQ (sidechainInputs[1].name, "Sidechain R");
 }
 
 TEST (Lv2Description, Lv2infoListsTheNineParametersAsWritableAndReadable)
@@ -210,28 +167,37 @@ TEST (Lv2Description, Lv2infoListsTheNineParametersAsWritableAndReadable)
         << description;
 }
 
-// What a host's generic window shows for each parameter: its symbol, its unit, whether it takes whole
-// numbers only, whether it is a list of named choices; and that the sidechain belongs to the main input.
-TEST (Lv2Description, HostsReadEachParametersSymbolUnitAndKind)
+// What a host's generic window shows for each parameter: its symbol, its unit, its default, whether it
+// takes whole numbers only and the names of its choices. Parameters are properties, not ports: hosts
+// read whether a property takes whole numbers from its rdfs:range (lv2:portProperty is for ports); the
+// choices keep the lv2:enumeration through which JUCE's LV2 hosting names their values.
+TEST (Lv2Description, HostsReadEachParametersSymbolUnitDefaultKindAndChoices)
 {
     struct Expected
     {
         const char* id;
         const char* unit; // "" for none
-        bool isInteger, isEnumeration;
+        float defaultValue;
+        bool wholeNumbers;
+        juce::StringArray choices; // named in the order of their values 0, 1, ...
     };
 
     const Expected expected[] = {
-        {"scaleX", "db", false, false},      {"scaleY", "db", false, false},
-        {"latencyX", "frame", false, false}, {"latencyY", "frame", false, false},
-        {"smoothing", "", true, false},      {"captureAlgorithm", "", false, true},
-        {"captureLength", "", false, true},  {"visualizationMode", "", false, true},
-        {"timeWindow", "", false, true},
+        {"scaleX", "db", 0.0f, false, {}},
+        {"scaleY", "db", 0.0f, false, {}},
+        {"latencyX", "frame", 0.0f, false, {}},
+        {"latencyY", "frame", 0.0f, false, {}},
+        {"smoothing", "", 50.0f, true, {}},
+        {"captureAlgorithm", "", 1.0f, true, {"ODR", "Mean"}},
+        {"captureLength", "", 2.0f, true, {"16k", "32k", "64k", "128k"}},
+        {"visualizationMode", "", 0.0f, true, {"tfunc", "time"}},
+        {"timeWindow", "", 2.0f, true, {"500", "1k", "2k", "4k", "8k"}},
     };
 
     const auto world = worldWithTheBundle();
     ASSERT_NE (valueOf (world, pluginUri, "http://usefulinc.com/ns/doap#name"), "")
         << "the bundle did not load";
+    const juce::String atom = "http://lv2plug.in/ns/ext/atom#";
 
     for (const auto& e : expected)
     {
@@ -240,9 +206,33 @@ TEST (Lv2Description, HostsReadEachParametersSymbolUnitAndKind)
         EXPECT_EQ (valueOf (world, parameter, lv2Core + "symbol"), e.id);
         EXPECT_EQ (valueOf (world, parameter, units + "unit"),
                    juce::String (e.unit).isEmpty() ? juce::String() : units + e.unit);
-        EXPECT_EQ (has (world, parameter, lv2Core + "portProperty", lv2Core + "integer"), e.isInteger);
-        EXPECT_EQ (has (world, parameter, lv2Core + "portProperty", lv2Core + "enumeration"),
-                   e.isEnumeration);
+        EXPECT_EQ (valueOf (world, parameter, lv2Core + "default").getFloatValue(), e.defaultValue);
+        EXPECT_EQ (valueOf (world, parameter, "http://www.w3.org/2000/01/rdf-schema#range"),
+                   atom + (e.wholeNumbers ? "Int" : "Float"));
+        EXPECT_EQ (valueOf (world, parameter, lv2Core + "portProperty"),
+                   e.choices.isEmpty() ? juce::String() : lv2Core + "enumeration");
+
+        juce::StringArray choices;
+        for (int i = 0; i < e.choices.size(); ++i)
+            choices.add ({});
+        auto* points = lilv_world_find_nodes (world.get(), uri (world, parameter).get(),
+                                              uri (world, lv2Core + "scalePoint").get(), nullptr);
+        LILV_FOREACH (nodes, i, points)
+        {
+            const Node label (lilv_world_get (world.get(), lilv_nodes_get (points, i),
+                                              uri (world, "http://www.w3.org/2000/01/rdf-schema#label").get(),
+                                              nullptr));
+            const Node value (lilv_world_get (
+                world.get(), lilv_nodes_get (points, i),
+                uri (world, "http://www.w3.org/1999/02/22-rdf-syntax-ns#value").get(), nullptr));
+            ASSERT_TRUE (label != nullptr && value != nullptr && lilv_node_is_int (value.get()));
+            const auto index = lilv_node_as_int (value.get());
+            ASSERT_TRUE (index >= 0 && index < choices.size()) << index;
+            choices.set (index, lilv_node_as_string (label.get()));
+        }
+        EXPECT_EQ ((int) lilv_nodes_size (points), e.choices.size());
+        lilv_nodes_free (points);
+        EXPECT_EQ (choices, e.choices);
     }
 
     // One group, the one named "Sidechain", is the sidechain of the main input.
@@ -272,4 +262,76 @@ TEST (Lv2Description, HostsMayResizeTheWindow)
 
     for (const auto* property : {"optionalFeature", "requiredFeature", "extensionData"})
         EXPECT_FALSE (has (world, window, lv2Core + property, ui + "noUserResize")) << property;
+}
+
+// sord_validate checks the description against the LV2 specifications it uses (Debian's lv2-dev installs
+// them). Nothing the build adds may break them; what JUCE itself writes and the specifications do not
+// cover is listed here and tolerated.
+TEST (Lv2Description, SordValidateFindsNoErrorButJucesOwn)
+{
+    juce::StringArray files;
+    for (const auto* spec : {"core", "atom", "buf-size", "event", "instance-access", "midi", "options",
+                             "parameters", "patch", "port-groups", "port-props", "presets", "resize-port",
+                             "schemas", "state", "time", "ui", "units", "urid"})
+        for (const auto& file : juce::File ("/usr/lib/lv2")
+                                    .getChildFile (juce::String (spec) + ".lv2")
+                                    .findChildFiles (juce::File::findFiles, false, "*.ttl"))
+            files.add (file.getFullPathName());
+
+    ASSERT_GT (files.size(), 19)
+        << "the LV2 specifications are not installed; scripts/install-deps.sh installs them";
+    for (const auto& file : bundle.findChildFiles (juce::File::findFiles, false, "*.ttl"))
+        files.add (file.getFullPathName());
+
+    const auto run = runTool ("sord_validate", files);
+    ASSERT_NE (run.exitCode, 127)
+        << "sord_validate is not installed; scripts/install-deps.sh installs it (sordi)";
+
+    const juce::String doap = "http://usefulinc.com/ns/doap#";
+    const juce::String program = pluginUri + ":Program";
+    struct Known
+    {
+        juce::String what, predicate, object; // an empty object: any
+    };
+
+    const Known jucesOwn[] = {
+        // The plug-in's doap properties: the doap schema is not among the LV2 specifications.
+        {"Subject not in domain <" + doap + "Project>", doap + "maintainer", {}},
+        {"Subject not in domain <" + doap + "Project>", doap + "release", {}},
+        // The window lists an extension interface among its optional features.
+        {"Object not in range <" + lv2Core + "Feature>", lv2Core + "optionalFeature",
+         "http://lv2plug.in/ns/ext/options#interface"},
+        // The choices' lv2:enumeration, a port property, through which JUCE's LV2 hosting names their values.
+        {"Subject not in domain <" + lv2Core + "Port>", lv2Core + "portProperty", lv2Core + "enumeration"},
+        // The manifest's default program preset uses a property of JUCE's own.
+        {"Use of undefined property", program, {}},
+        {"Property <" + program + "> has no label", program, {}}};
+
+    // Each error is a line "error: <what>", then the subject, predicate and object it concerns.
+    juce::StringArray unexpected;
+    const auto lines = juce::StringArray::fromLines (run.out + run.err);
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        if (! lines[i].startsWith ("error: "))
+            continue;
+
+        juce::StringArray about;
+        for (int j = i + 1; j < lines.size() && (lines[j].isEmpty() || lines[j].startsWithChar (' ')); ++j)
+            if (lines[j].isNotEmpty())
+                about.add (lines[j].trim());
+
+        const auto what = lines[i].fromFirstOccurrenceOf ("error: ", false, false).trim();
+        const auto predicate = about[1];
+        const bool known = std::any_of (std::begin (jucesOwn), std::end (jucesOwn),
+                                        [&] (const Known& own)
+                                        {
+                                            return what == own.what && predicate == own.predicate &&
+                                                   (own.object.isEmpty() || about[2] == own.object);
+                                        });
+        if (! known)
+            unexpected.add (what + " | " + about.joinIntoString (" | "));
+    }
+
+    EXPECT_TRUE (run.out.contains ("Found")) << run.out << run.err; // it ran and read the files
+    EXPECT_TRUE (unexpected.isEmpty()) << unexpected.joinIntoString ("\n");
 }

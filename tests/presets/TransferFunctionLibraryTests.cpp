@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#if ! JUCE_WINDOWS
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace
 {
@@ -93,6 +95,8 @@ TEST_F (TransferFunctionLibraryTest, NothingToWriteLeavesAnExistingFileAlone)
     EXPECT_TRUE (savedPaths.isEmpty());
 }
 
+// A refused or short write is made through POSIX permissions and file size limits.
+#if ! JUCE_WINDOWS
 TEST_F (TransferFunctionLibraryTest, AWriteRefusedByAReadOnlyFolderLeavesTheOldFile)
 {
     auto library = makeLibrary (presetBytes());
@@ -144,3 +148,4 @@ TEST_F (TransferFunctionLibraryTest, AWriteCutShortLeavesTheOldFileAndNoTemporar
         EXPECT_TRUE (savedPaths.isEmpty());
     }
 }
+#endif

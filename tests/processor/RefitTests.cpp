@@ -249,8 +249,8 @@ TEST_F (Refit, AnnouncesATableChangeOnALaterTurnOfTheLoop)
 }
 
 // With the real estimation: a sine through a soft clipper gives a curve; a silent snapshot then
-// keeps it.
-TEST_F (Refit, ASilentSnapshotKeepsTheLastCurve)
+// keeps it, but the curve is not taken for the fit of that snapshot.
+TEST_F (Refit, ASilentSnapshotKeepsTheLastCurveWhichIsNotItsFit)
 {
     processor->fitFunction = estimateTransferFunction;
     setParameter (*processor, params::captureLength, 0.0f);
@@ -267,6 +267,7 @@ TEST_F (Refit, ASilentSnapshotKeepsTheLastCurve)
     processor->captureAndRefit();
     ASSERT_TRUE (waitForIdle());
     ASSERT_TRUE (processor->hasRawBins);
+    EXPECT_TRUE (processor->tableHoldsCurrentFit());
 
     std::vector<double> table (processor->transferTable.size());
 
@@ -282,9 +283,20 @@ TEST_F (Refit, ASilentSnapshotKeepsTheLastCurve)
 
     EXPECT_TRUE (processor->hasRawBins);
     EXPECT_EQ (processor->rawBins, raw);
+    EXPECT_FALSE (processor->tableHoldsCurrentFit()) << "the settings are unchanged, the snapshot is not";
 
     for (size_t i = 0; i < table.size(); ++i)
         ASSERT_EQ (processor->transferTable[i].load(), table[i]) << i;
+
+    // The same settings again do not make the earlier curve this snapshot's; a new capture does.
+    processor->refitTransferFunction();
+    ASSERT_TRUE (waitForIdle());
+    EXPECT_FALSE (processor->tableHoldsCurrentFit());
+
+    processor->captureRing.push (x.data(), y.data(), capacity);
+    processor->captureAndRefit();
+    ASSERT_TRUE (waitForIdle());
+    EXPECT_TRUE (processor->tableHoldsCurrentFit());
 }
 
 TEST_F (Refit, DestroyingTheProcessorWaitsForARunningFitAndIgnoresItsCompletion)

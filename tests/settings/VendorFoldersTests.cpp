@@ -34,3 +34,18 @@ TEST (VendorFolders, FollowTheXdgConfigHomeOnLinux)
         unsetenv ("XDG_CONFIG_HOME");
 }
 #endif
+
+#if JUCE_WINDOWS
+// Windows keeps them in the roaming application data (%APPDATA%), the factory presets in the machine-wide
+// one (%ProgramData%), as the shell names them. Only computes paths: nothing is created.
+TEST (VendorFolders, LieInTheApplicationDataFoldersOnWindows)
+{
+    const juce::File appData (juce::SystemStats::getEnvironmentVariable ("APPDATA", {}));
+    const juce::File programData (juce::SystemStats::getEnvironmentVariable ("ProgramData", {}));
+    ASSERT_TRUE (appData.isDirectory() && programData.isDirectory());
+
+    EXPECT_EQ (defaultSettingsFolder(), appData.getChildFile ("Vantorel"));
+    EXPECT_EQ (defaultUserPresetFolder(), appData.getChildFile ("Vantorel\\Transfer Functions"));
+    EXPECT_EQ (defaultFactoryPresetFolder(), programData.getChildFile ("Vantorel\\Transfer Functions"));
+}
+#endif

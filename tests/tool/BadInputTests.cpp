@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 struct BadInputCase
@@ -39,6 +41,18 @@ void writeInputs (const ToolSandbox& sandbox)
     writeWav (sandbox.file ("short.wav"), {sine.begin(), sine.end() - 100}, 48000.0);
     writeWav (sandbox.file ("silent.wav"), std::vector<float> (sine.size(), 0.0f), 48000.0);
     sandbox.file ("garbage.wav").replaceWithText ("RIFF but not really a wave file");
+
+    // A shaper whose curve blows up near zero, y = x |x|^-7, and a gain of +80 dB: no table holds either.
+    std::vector<float> blowUp, loud;
+
+    for (auto x : sine)
+    {
+        blowUp.push_back ((float) ((double) x * std::pow (std::abs ((double) x), -7.0)));
+        loud.push_back (x * 1.0e4f);
+    }
+
+    writeWav (sandbox.file ("blowup.wav"), blowUp, 48000.0);
+    writeWav (sandbox.file ("loud.wav"), loud, 48000.0);
     sandbox.file ("fake.vst3").replaceWithText ("not a plug-in");
     sandbox.file ("damaged.tfunc").replaceWithText ("Preset\\0 truncated");
     sandbox.file ("empty.lv2").createDirectory();
@@ -89,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P (
                      "different lengths (70000 and 69900 samples)"},
         BadInputCase{"silent_output", measure ({"--input", "in.wav", "--output", "silent.wav"}), 1,
                      "the device output is silent: nothing to fit"},
+        BadInputCase{"output_blows_up", measure ({"--input", "in.wav", "--output", "blowup.wav"}), 1,
+                     "the device output holds infinite or undefined (NaN) samples: its curve is not a usable "
+                     "transfer function, and no preset is written"},
+        BadInputCase{"output_far_beyond_full_scale", measure ({"--input", "in.wav", "--output", "loud.wav"}),
+                     1, "the device output reaches 80 dBFS: its curve is not a usable transfer function"},
         BadInputCase{"too_short_for_length",
                      measure ({"--input", "in.wav", "--output", "out.wav", "--length", "128k"}), 1,
                      "fewer than the 128k capture length needs (131072)"},
@@ -126,6 +145,10 @@ INSTANTIATE_TEST_SUITE_P (
                      "latency is an output of the plug-in and cannot be set"},
         BadInputCase{"parameter_not_a_number", measurePlugin (lv2Bundle, "Gain=loud"), 1,
                      "Gain expects a number, got \"loud\""},
+        BadInputCase{"parameter_number_then_more", measurePlugin (lv2Bundle, "sym:gain=1-3"), 1,
+                     "Gain expects a number, got \"1-3\""},
+        BadInputCase{"parameter_decimal_comma", measurePlugin (ladspaPlugin, "Gain=6,5"), 1,
+                     "Gain expects a number, got \"6,5\""},
         BadInputCase{"parameter_unknown_choice", measurePlugin (vst3Plugin, "Bypass=maybe"), 1,
                      "Bypass has no value \"maybe\" (it takes Off, On)"},
         BadInputCase{"parameter_in_other_units", measurePlugin (vst3Plugin, "Delay=30 ms"), 1,
@@ -155,6 +178,32 @@ INSTANTIATE_TEST_SUITE_P (
                      "--algorithm must be one of odr|mean"},
         BadInputCase{"not_a_number", measure ({"--dut", "builtin:tanh", "--freq", "loud"}), 2,
                      "--freq expects a number"},
+        BadInputCase{"number_then_more", measure ({"--dut", "builtin:tanh", "--drive", "1-8"}), 2,
+                     "--drive expects a number, got \"1-8\""},
+        BadInputCase{"number_with_unit", measure ({"--dut", "builtin:tanh", "--level", "-6dB"}), 2,
+                     "--level expects a number, got \"-6dB\""},
+        BadInputCase{"number_twice_pointed", measure ({"--dut", "builtin:tanh", "--freq", "1.2.3"}), 2,
+                     "--freq expects a number, got \"1.2.3\""},
+        BadInputCase{"infinite_number", measure ({"--dut", "builtin:tanh", "--freq", "inf"}), 2,
+                     "--freq expects a number, got \"inf\""},
+        BadInputCase{"huge_number", measure ({"--dut", "builtin:tanh", "--seconds", "1e999"}), 2,
+                     "--seconds expects a number, got \"1e999\""},
+        BadInputCase{"whole_number_with_fraction", measure ({"--dut", "builtin:tanh", "--smoothing", "5.5"}),
+                     2, "--smoothing expects a whole number, got \"5.5\""},
+        BadInputCase{"whole_number_too_long", measure ({"--dut", "builtin:tanh", "--block", "99999999999"}),
+                     2, "--block expects a whole number, got \"99999999999\""},
+        BadInputCase{"option_as_a_value",
+                     {"measure", "--dut", "builtin:tanh", "--png", "--csv", "result.csv"},
+                     2,
+                     "option --png needs a value FILE, not the option --csv"},
+        BadInputCase{
+            "buffer_beyond_jack",
+            measure ({"--device", "jack", "--send", "a:in", "--return", "a:out", "--buffer", "16384"}), 2,
+            "--buffer 16384 is out of range (16 to 8192)"},
+        BadInputCase{
+            "buffer_not_a_power_of_two",
+            measure ({"--device", "jack", "--send", "a:in", "--return", "a:out", "--buffer", "1000"}), 2,
+            "--buffer 1000: a JACK server takes a power of two, from 16 to 8192"},
         BadInputCase{"seconds_too_short", measure ({"--dut", "builtin:tanh", "--seconds", "1"}), 2,
                      "--seconds 1 is too short: the 64k capture length needs at least 1.366 s at 48000 Hz"},
         BadInputCase{"unknown_option", measure ({"--dut", "builtin:tanh", "--colour", "red"}), 2,

@@ -1,7 +1,7 @@
 #include "ToolRunner.h"
 
 #include "BuiltinDevices.h"
-#include "TableFunctions.h"
+#include "measure/TableFunctions.h"
 #include "TestSignal.h"
 
 #include <gtest/gtest.h>

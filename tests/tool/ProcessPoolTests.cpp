@@ -1,4 +1,4 @@
-#include "ProcessPool.h"
+#include "sweep/ProcessPool.h"
 
 #include "TemporaryFolder.h"
 

@@ -2,10 +2,13 @@
 
 #include "TestShaperCurve.h"
 
+#include "update/MillisecondStopwatch.h"
+
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
+#include <csignal>
 
 namespace
 {
@@ -242,15 +245,130 @@ INSTANTIATE_TEST_SUITE_P (
                                "--level 3 is out of range (-60 to 0 dBFS)"},
                      UsageCase{"drive_of_a_device_without_one",
                                {"--dut", "builtin:hardclip", "--vary", "drive=1,2"},
-                               "--drive applies to builtin:tanh only"},
+                               "--vary drive applies to builtin:tanh only"},
                      UsageCase{"fixed_and_varied",
                                {"--dut", "builtin:tanh", "--level", "-6", "--vary", "level=-12,0"},
                                "give one"},
                      UsageCase{"unknown_parameter",
                                {"--plugin", ladspaPlugin, "--vary", "Gian=1,2"},
                                "the plug-in has no parameter \"Gian\""},
+                     UsageCase{"value_not_a_number",
+                               {"--dut", "builtin:tanh", "--vary", "drive=1-8"},
+                               "--vary drive=1-8: \"1-8\" is not a number"},
+                     UsageCase{"range_end_not_a_number",
+                               {"--dut", "builtin:tanh", "--vary", "level=-12:-6x:3"},
+                               "FROM and TO must be numbers"},
+                     UsageCase{"option_as_a_value",
+                               {"--dut", "builtin:tanh", "--vary", "drive=1,2", "--png", "--jobs", "2"},
+                               "option --png needs a value FILE, not the option --jobs"},
+                     UsageCase{"more_memory_than_the_machine_has",
+                               {"--dut", "builtin:tanh", "--vary", "drive=1,2", "--seconds", "600", "--rate",
+                                "384000", "--jobs", "64"},
+                               "--jobs 64 would hold 64 steps of about 2.6 GB each in memory at once"},
                      UsageCase{"recordings",
                                {"--input", "in.wav", "--output", "out.wav", "--vary", "level=-6,0"},
                                "recordings cannot be swept"}),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 } // namespace
+
+namespace
+{
+/** A sweep of the built-in tanh whose steps each take a second or more, one at a time, writing into the
+    sandbox, with the sandbox's own temporary folder. */
+std::unique_ptr<RunningTool> startSlowSweep (const ToolSandbox& sandbox)
+{
+    sandbox.file ("tmp").createDirectory();
+    return sandbox.start ({"sweep", "--dut", "builtin:tanh", "--vary", "drive=1:6:6", "--jobs", "1",
+                           "--seconds", "400", "--length", "16k", "--out-dir", "presets", "--csv",
+                           "summary.csv", "--png", "family.png"},
+                          {"TMPDIR=" + sandbox.file ("tmp").getFullPathName()});
+}
+
+/** Waits until the sweep has reported its first step on standard output; returns how long that took,
+    in ms (more than a step takes), or 0 when it did not within a minute. */
+juce::uint32 waitForFirstStep (const ToolSandbox& sandbox)
+{
+    for (const MillisecondStopwatch waiting; ! waiting.hasReached (60000); juce::Thread::sleep (5))
+        if (sandbox.file (".config/start-stdout.txt").loadFileAsString().contains ("step 1/6"))
+            return std::max (1u, waiting.elapsedMs());
+
+    return 0;
+}
+
+/** Everything in the sandbox's temporary folder, hidden files and folders included. */
+int entriesInTemporaryFolder (const ToolSandbox& sandbox)
+{
+    return sandbox.file ("tmp").getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+}
+
+/** The presets a sweep left, each with the name it says in its metadata. */
+juce::StringArray presetsWithNames (const ToolSandbox& sandbox)
+{
+    juce::StringArray found;
+
+    for (const auto& name : fileNamesIn (sandbox.file ("presets")))
+        found.add (name + ": " +
+                   sandbox.run ({"inspect", "presets/" + name})
+                       .out.fromFirstOccurrenceOf ("name:", false, false)
+                       .upToFirstOccurrenceOf ("\n", false, false)
+                       .trim());
+
+    return found;
+}
+} // namespace
+
+// Ctrl-C to a sweep alone (a kill -INT, which its steps do not get) ends the running step and starts
+// no more; the summary and the plot hold the steps that finished, the rest are marked, the exit code
+// says how it ended, and nothing is left in the temporary folder or written later.
+TEST (Sweep, InterruptedSweepSummarisesTheFinishedStepsAndLeavesNothingBehind)
+{
+    ToolSandbox sandbox;
+    const auto running = startSlowSweep (sandbox);
+    const auto stepMs = waitForFirstStep (sandbox);
+    ASSERT_GT (stepMs, 0u);
+    running->signal (SIGINT);
+    const auto run = running->wait (30000);
+
+    EXPECT_EQ (run.exitCode, 128 + SIGINT) << run.err;
+    EXPECT_TRUE (run.err.contains ("quenmark-probe sweep: interrupted (SIGINT) with ")) << run.err;
+    EXPECT_TRUE (sandbox.file ("family.png").existsAsFile());
+
+    const auto presets = fileNamesIn (sandbox.file ("presets"));
+    const auto rows = csvRows (sandbox.file ("summary.csv"));
+    ASSERT_EQ (rows.size(), 7u);
+    int measured = 0;
+
+    for (size_t i = 1; i < rows.size(); ++i)
+    {
+        const auto& failure = rows[i][rows[i].size() - 1];
+        measured += failure.isEmpty() ? 1 : 0;
+        EXPECT_TRUE (failure.isEmpty() || failure == "interrupted" ||
+                     failure == "not measured: the sweep was interrupted")
+            << failure;
+    }
+
+    EXPECT_GE (measured, 1);
+    EXPECT_EQ (measured, presets.size());
+
+    // No step goes on behind the sweep's back.
+    juce::Thread::sleep ((int) std::max (4000u, 3 * stepMs));
+    EXPECT_EQ (fileNamesIn (sandbox.file ("presets")), presets);
+    EXPECT_EQ (entriesInTemporaryFolder (sandbox), 0);
+}
+
+// A sweep killed outright (kill -9) takes its running step with it: no step finishes later to leave a
+// preset without its name, and nothing is left in the temporary folder.
+TEST (Sweep, KilledSweepTakesItsStepsWithIt)
+{
+    ToolSandbox sandbox;
+    const auto running = startSlowSweep (sandbox);
+    const auto stepMs = waitForFirstStep (sandbox);
+    ASSERT_GT (stepMs, 0u);
+    running->signal (SIGKILL);
+    running->wait (10000);
+
+    // Long enough for the step that ran to have finished, had it gone on.
+    juce::Thread::sleep ((int) std::max (4000u, 3 * stepMs));
+    EXPECT_EQ (presetsWithNames (sandbox).joinIntoString ("; "), "tanh 1 drive 1.tfunc: tanh drive 1");
+    EXPECT_EQ (entriesInTemporaryFolder (sandbox), 0);
+}

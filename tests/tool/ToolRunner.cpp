@@ -1,6 +1,6 @@
 #include "ToolRunner.h"
 
-#include "TableFunctions.h"
+#include "measure/TableFunctions.h"
 
 #include "presets/PresetDecoder.h"
 
@@ -8,7 +8,11 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdlib>
+#include <csignal>
+#include <spawn.h>
 #include <sys/wait.h>
+
+extern char** environ;
 
 namespace
 {
@@ -29,15 +33,16 @@ ToolSandbox::~ToolSandbox()
     folder.deleteRecursively();
 }
 
-ToolRun ToolSandbox::run (const juce::StringArray& args, const juce::StringArray& extraEnvironment) const
+namespace
 {
-    const auto outFile = folder.getChildFile (".config/run-stdout.txt");
-    const auto errFile = folder.getChildFile (".config/run-stderr.txt");
-    outFile.getParentDirectory().createDirectory();
-
+/** The shell command that runs the tool in folder with its own home, its output going to the files. */
+juce::String toolCommand (const juce::File& folder, const juce::StringArray& args,
+                          const juce::StringArray& extraEnvironment, const juce::File& outFile,
+                          const juce::File& errFile)
+{
     juce::String command;
     command << "cd " << shellQuoted (folder.getFullPathName())
-            << " && env HOME=" << shellQuoted (folder.getFullPathName())
+            << " && exec env HOME=" << shellQuoted (folder.getFullPathName())
             << " XDG_CONFIG_HOME=" << shellQuoted (folder.getChildFile (".config").getFullPathName());
 
     for (const auto& entry : extraEnvironment)
@@ -50,8 +55,18 @@ ToolRun ToolSandbox::run (const juce::StringArray& args, const juce::StringArray
 
     command << " >" << shellQuoted (outFile.getFullPathName()) << " 2>"
             << shellQuoted (errFile.getFullPathName());
+    return command;
+}
+} // namespace
 
-    const auto status = std::system (command.toRawUTF8());
+ToolRun ToolSandbox::run (const juce::StringArray& args, const juce::StringArray& extraEnvironment) const
+{
+    const auto outFile = folder.getChildFile (".config/run-stdout.txt");
+    const auto errFile = folder.getChildFile (".config/run-stderr.txt");
+    outFile.getParentDirectory().createDirectory();
+
+    const auto status =
+        std::system (toolCommand (folder, args, extraEnvironment, outFile, errFile).toRawUTF8());
 
     ToolRun result;
     result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
@@ -59,6 +74,72 @@ ToolRun ToolSandbox::run (const juce::StringArray& args, const juce::StringArray
     result.err = errFile.loadFileAsString();
     outFile.deleteFile();
     errFile.deleteFile();
+    return result;
+}
+
+std::unique_ptr<RunningTool> ToolSandbox::start (const juce::StringArray& args,
+                                                 const juce::StringArray& extraEnvironment) const
+{
+    const auto outFile = folder.getChildFile (".config/start-stdout.txt");
+    const auto errFile = folder.getChildFile (".config/start-stderr.txt");
+    outFile.getParentDirectory().createDirectory();
+
+    // The shell execs env, which execs the tool: the process started is the tool's.
+    const auto command = toolCommand (folder, args, extraEnvironment, outFile, errFile).toStdString();
+    const char* argv[]{"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = -1;
+
+    if (posix_spawn (&pid, "/bin/sh", nullptr, nullptr, const_cast<char**> (argv), environ) != 0)
+        ADD_FAILURE() << "cannot start the tool";
+
+    return std::make_unique<RunningTool> (pid, outFile, errFile);
+}
+
+RunningTool::RunningTool (int id, juce::File stdoutFile, juce::File stderrFile)
+    : processId (id)
+    , outFile (std::move (stdoutFile))
+    , errFile (std::move (stderrFile))
+{
+}
+
+RunningTool::~RunningTool()
+{
+    if (! ended && processId > 0)
+    {
+        kill (processId, SIGKILL);
+        waitpid (processId, nullptr, 0);
+    }
+}
+
+void RunningTool::signal (int signalNumber) const
+{
+    kill (processId, signalNumber);
+}
+
+ToolRun RunningTool::wait (int timeoutMs)
+{
+    ToolRun result;
+    int status = 0;
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (waitpid (processId, &status, WNOHANG) != processId)
+    {
+        if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) timeoutMs)
+        {
+            ADD_FAILURE() << "the tool did not end within " << timeoutMs << " ms";
+            kill (processId, SIGKILL);
+            waitpid (processId, &status, 0);
+            status = -1;
+            break;
+        }
+
+        juce::Thread::sleep (10);
+    }
+
+    ended = true;
+    result.exitCode = status == -1 ? -1 : WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    result.out = outFile.loadFileAsString();
+    result.err = errFile.loadFileAsString();
     return result;
 }
 

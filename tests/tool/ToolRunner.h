@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 /** One run of quenmark-probe: its exit code and what it printed. */
@@ -11,6 +12,31 @@ struct ToolRun
 {
     int exitCode = -1;
     juce::String out, err;
+};
+
+/** A run of the tool that goes on while the test does something else: to be signalled, then waited for. */
+class RunningTool
+{
+public:
+    RunningTool (int processId, juce::File stdoutFile, juce::File stderrFile);
+    ~RunningTool();
+
+    RunningTool (const RunningTool&) = delete;
+    RunningTool& operator= (const RunningTool&) = delete;
+
+    int pid() const { return processId; }
+
+    /** Sends the signal to the tool alone (not to the processes it started). */
+    void signal (int signalNumber) const;
+
+    /** Waits up to timeoutMs for the tool to end; its exit code is 128 + the signal that ended it, -1
+        when it did not end in time (it is then killed). */
+    ToolRun wait (int timeoutMs);
+
+private:
+    int processId = -1;
+    bool ended = false;
+    juce::File outFile, errFile;
 };
 
 /** A temporary folder that serves as the tool's working folder and as its home and configuration
@@ -23,6 +49,10 @@ public:
 
     /** Runs the tool with args in the sandbox; extraEnvironment holds "NAME=value" entries. */
     ToolRun run (const juce::StringArray& args, const juce::StringArray& extraEnvironment = {}) const;
+
+    /** Starts the tool as run() does and returns at once. */
+    std::unique_ptr<RunningTool> start (const juce::StringArray& args,
+                                        const juce::StringArray& extraEnvironment = {}) const;
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
 

@@ -1,3 +1,4 @@
+#include "FontFileMetrics.h"
 #include "ui_core/tokens/EmbeddedTypefaces.h"
 #include "ui_core/tokens/Typography.h"
 
@@ -58,8 +59,11 @@ TEST (Typography, EachEmbeddedFaceLoadsOnceAndIsShared)
     {
         const auto first = embeddedTypeface (c.face);
         ASSERT_NE (first, nullptr);
-        EXPECT_EQ (first->getName(), c.family);
-        EXPECT_EQ (first->getStyle(), c.style);
+        // FreeType names the family and the style; Windows' GDI names a face loaded from memory by its full
+        // name ("Inter SemiBold") and leaves the style empty.
+        const auto described = first->getName() + " " + first->getStyle();
+        EXPECT_TRUE (described.startsWith (c.family)) << described;
+        EXPECT_TRUE (described.contains (c.style)) << described;
         EXPECT_GT (first->getAscent(), 0.5f);
         EXPECT_EQ (embeddedTypeface (c.face).get(), first.get());
     }
@@ -89,4 +93,42 @@ TEST (Typography, FamilyAndWeightMapping)
     EXPECT_EQ (interFont (0, 13.0f).getTypefacePtr(), embeddedTypeface (EmbeddedFace::interRegular));
     EXPECT_EQ (monoFont (15.0f).getTypefacePtr(), embeddedTypeface (EmbeddedFace::spaceMonoRegular));
     EXPECT_FLOAT_EQ (monoFont (15.0f).getHeight(), 15.0f);
+}
+
+// The text is drawn with the embedded faces, not with one the system puts in their place (Windows' GDI does
+// that silently for a name it cannot match): each face measures its characters in the proportions that
+// its own file gives their advance widths.
+TEST (Typography, EachEmbeddedFaceMeasuresItsCharactersAsItsFileDoes)
+{
+    const std::pair<EmbeddedFace, const char*> faces[] = {
+        {EmbeddedFace::interRegular, "inter/400Regular/Inter_400Regular.ttf"},
+        {EmbeddedFace::interMedium, "inter/500Medium/Inter_500Medium.ttf"},
+        {EmbeddedFace::interSemiBold, "inter/600SemiBold/Inter_600SemiBold.ttf"},
+        {EmbeddedFace::interBold, "inter/700Bold/Inter_700Bold.ttf"},
+        {EmbeddedFace::nunitoRegular, "nunito/400Regular/Nunito_400Regular.ttf"},
+        {EmbeddedFace::nunitoMedium, "nunito/500Medium/Nunito_500Medium.ttf"},
+        {EmbeddedFace::nunitoSemiBold, "nunito/600SemiBold/Nunito_600SemiBold.ttf"},
+        {EmbeddedFace::nunitoBold, "nunito/700Bold/Nunito_700Bold.ttf"},
+        {EmbeddedFace::spaceMonoRegular, "space-mono/400Regular/SpaceMono_400Regular.ttf"},
+        {EmbeddedFace::spaceMonoBold, "space-mono/700Bold/SpaceMono_700Bold.ttf"},
+    };
+
+    for (const auto& [face, file] : faces)
+    {
+        SCOPED_TRACE (file);
+        juce::MemoryBlock data;
+        ASSERT_TRUE (juce::File (QUENMARK_FONT_FOLDER).getChildFile (file).loadFileAsData (data));
+        const FontFileMetrics metrics (data);
+        const auto font = juce::Font (embeddedTypeface (face)).withHeight (100.0f);
+        const auto reference = font.getStringWidthFloat ("n");
+        ASSERT_TRUE (metrics.advanceOf ('n').has_value());
+
+        for (const auto character : juce::String ("WimQ0.%Ag"))
+        {
+            ASSERT_TRUE (metrics.advanceOf (character).has_value()) << (char) character;
+            EXPECT_NEAR (font.getStringWidthFloat (juce::String::charToString (character)) / reference,
+                         (float) *metrics.advanceOf (character) / (float) *metrics.advanceOf ('n'), 0.005f)
+                << (char) character;
+        }
+    }
 }

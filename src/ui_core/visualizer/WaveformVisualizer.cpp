@@ -91,7 +91,7 @@ void WaveformVisualizer::requestPaint()
     paintPending = true;
 
     if (vBlank == nullptr)
-        vBlank = std::make_unique<juce::VBlankAttachment> (this, [this] { handleVerticalBlank (now()); });
+        vBlank = std::make_unique<FrameCallback> (*this, [this] { handleVerticalBlank (now()); });
 }
 
 void WaveformVisualizer::handleVerticalBlank (double nowMs)

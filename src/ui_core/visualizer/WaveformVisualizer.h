@@ -6,6 +6,7 @@
 #include "ui_core/visualizer/PlotData.h"
 #include "ui_core/visualizer/PlotGeometry.h"
 #include "ui_core/visualizer/VisualizerStyle.h"
+#include "ui_core/widgets/FrameCallback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -139,7 +140,7 @@ private:
 
     bool paintPending = false;
     double lastRepaintMs = 0.0;
-    std::unique_ptr<juce::VBlankAttachment> vBlank; // created on the first paint request
+    std::unique_ptr<FrameCallback> vBlank; // created on the first paint request
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformVisualizer)
 };

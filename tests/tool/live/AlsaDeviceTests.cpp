@@ -35,10 +35,13 @@ TEST_F (AlsaNullDevice, DevicesListsItsChannelsAndRates)
     const auto listed = run ({"devices"});
     ASSERT_EQ (listed.exitCode, 0) << listed.err;
 
-    for (const auto& text : {"alsa:" + nullDevice + "\n    outputs (--send): channels 1 to ",
-                             juce::String ("\n    inputs (--return, --reference): channels 1 to "),
-                             juce::String ("44100, 48000, ")})
+    for (const auto& text : {"alsa:" + nullDevice + "\n    plays into (--send): channels 1 to ",
+                             juce::String ("\n    records from (--return, --reference): channels 1 to "),
+                             juce::String ("44100, 48000, "), juce::String ("352800, 384000 Hz\n")})
         EXPECT_TRUE (listed.out.contains (text)) << "missing \"" << text << "\" in:\n" << listed.out;
+
+    // The null device offers rates up to 768000 Hz; only those --rate takes are listed.
+    EXPECT_FALSE (listed.out.contains ("768000")) << listed.out;
 }
 
 struct AlsaCase
@@ -81,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P (
         AlsaCase{"silent_return",
                  {"--device", device, "--send", "2", "--return", "1", "--reference", "2", "--length", "16k"},
                  1,
-                 "nothing came back on channel 1 of " + nullDevice + ": is the unit connected and powered?"},
+                 "nothing came back on channel 1 of " + nullDevice +
+                     ": is the unit connected and powered, with a "
+                     "delay under 250.0 ms?"},
         AlsaCase{"missing_channel",
                  {"--device", device, "--send", "1", "--return", "9999"},
                  1,

@@ -94,7 +94,8 @@ void JackTestUnit::process (int numFrames)
 
     for (int i = 0; i < numFrames; ++i)
     {
-        delayLine[writeIndex] = (float) curve (settings.drive, (double) in[i]);
+        delayLine[writeIndex] = (float) ((settings.inverting ? -1.0 : 1.0) * settings.outputGain *
+                                         curve (settings.drive, (double) in[i]));
         const auto direct = delayLine[(writeIndex - (size_t) settings.delay) & mask];
         const auto echo = delayLine[(writeIndex - (size_t) settings.echoDelay) & mask];
         out[i] = (settings.echoDelay > 0 ? 0.5f * (direct + echo) : direct) + (float) noise();

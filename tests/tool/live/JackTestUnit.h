@@ -29,6 +29,12 @@ public:
 
         // A second path of this delay, as loud as the first (each at half level): an echo. 0 for none.
         int echoDelay = 0;
+
+        // The output turned over, as an inverting unit (or a swapped cable) gives it.
+        bool inverting = false;
+
+        // The output's gain after the curve: below 1, a unit turned down.
+        double outputGain = 1.0;
     };
 
     JackTestUnit (const PrivateJackServer& server, Settings settings);

@@ -2,10 +2,13 @@
 #include "PrivateJackServer.h"
 #include "ToolRunner.h"
 
+#include "update/MillisecondStopwatch.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <iostream>
 
 namespace
@@ -158,7 +161,9 @@ TEST_P (LiveCurve, FindsTheUnitsCurveAndDelay)
     EXPECT_LE (liveError, 0.003);
     EXPECT_LE (liveError, builtinError + 0.0005);
     EXPECT_NEAR (delay, c.expectedDelay, 0.01) << run.err;
-    EXPECT_TRUE (run.out.contains ("noise floor: digital silence on quenmark-test-unit:out")) << run.out;
+    EXPECT_TRUE (run.out.contains (
+        "noise floor: digital silence on quenmark-test-unit:out, signal-to-noise unlimited"))
+        << run.out;
     EXPECT_FALSE (run.err.contains ("warning")) << run.err;
     EXPECT_EQ (sandbox.filesPresent().joinIntoString (", "),
                "builtin.tfunc, curve.csv, curve.png, curve.tfunc");
@@ -171,6 +176,47 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (CurveCase{"round_trip", false, 0, unitDelay + PrivateJackServer::bufferSize},
                      CurveCase{"against_reference_at_buffer_8192", true, 8192, unitDelay}),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+struct InvertingCase
+{
+    const char* name;
+    double drive; // 0: a plain inverter
+};
+
+std::ostream& operator<< (std::ostream& os, const InvertingCase& c)
+{
+    return os << c.name;
+}
+
+class LiveInvertingUnit : public LiveMeasurement, public testing::WithParamInterface<InvertingCase>
+{
+};
+
+// A unit that turns the signal over (as many analogue units, or a swapped cable, do) is found at its
+// delay by the magnitude of the correlation and measured as it is: a falling curve, said in the summary.
+TEST_P (LiveInvertingUnit, IsFoundAndMeasuredAsItIs)
+{
+    const auto& c = GetParam();
+    JackTestUnit unit (server, {"unit", c.drive, unitDelay, false, 0.0, 0, true});
+    ASSERT_TRUE (unit.started().wasOk()) << unit.started().getErrorMessage();
+
+    const auto run =
+        measure ({"--send", "unit:in", "--return", "unit:out", "--length", "16k", "--out", "curve.tfunc"});
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (run.out.contains ("; polarity inverted")) << run.out;
+    EXPECT_NEAR (numberAfter (run.err, "the input by "), unitDelay + PrivateJackServer::bufferSize, 0.01)
+        << run.err;
+
+    const auto level = std::pow (10.0, liveLevelDb / 20.0);
+    const auto table = readPresetTable (sandbox.file ("curve.tfunc"));
+    EXPECT_LE (largestDeviation (table, [&] (double x) { return -JackTestUnit::curve (c.drive, level * x); }),
+               0.003);
+}
+
+INSTANTIATE_TEST_SUITE_P (Units, LiveInvertingUnit,
+                          testing::Values (InvertingCase{"inverter", 0.0},
+                                           InvertingCase{"minus_tanh", unitDrive}),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // The silence before the signal gives the return's noise floor; a unit that hisses 40 dB below full
 // scale, against the tanh's output at about -7 dBFS RMS, is measured with a warning about the noise.
@@ -226,6 +272,40 @@ TEST_P (LiveRefusal, SaysWhyAndWritesNothing)
         EXPECT_TRUE (run.err.contains (text)) << "missing \"" << text << "\" in: " << run.err;
 
     EXPECT_EQ (sandbox.filesPresent().joinIntoString (", "), "");
+
+    // A return without the signal ends the capture early, with a fade: the full signal would reach the
+    // unit for 1.02 s.
+    if (juce::String (c.name) == "silent_return")
+    {
+        const auto received = unit.receivedInput();
+        const auto first =
+            std::find_if (received.begin(), received.end(), [] (float x) { return x != 0.0f; });
+        const auto last =
+            std::find_if (received.rbegin(), received.rend(), [] (float x) { return x != 0.0f; });
+        ASSERT_NE (first, received.end());
+        const auto heardSeconds =
+            (double) ((received.rend() - last) - (first - received.begin())) / PrivateJackServer::sampleRate;
+        EXPECT_LT (heardSeconds, 0.85);
+    }
+}
+
+// The clipping advice comes from the peak measured: for a unit with 12 dB of gain, the level it suggests
+// measures in one retry (a fixed 6 dB less would clip again).
+TEST_F (LiveMeasurement, ClippingAdviceWorksInOneRetry)
+{
+    JackTestUnit unit (server, {"unit", 0.0, unitDelay, false, 0.0, 0, false, 4.0});
+    ASSERT_TRUE (unit.started().wasOk()) << unit.started().getErrorMessage();
+
+    const auto clipped =
+        measure ({"--send", "unit:in", "--return", "unit:out", "--level", "0", "--length", "16k"});
+    ASSERT_EQ (clipped.exitCode, 1) << clipped.err;
+    const auto suggested = clipped.err.fromFirstOccurrenceOf ("lower --level from 0.0 to ", false, false)
+                               .upToFirstOccurrenceOf (" dBFS", false, false);
+    ASSERT_TRUE (suggested.isNotEmpty()) << clipped.err;
+
+    const auto retried =
+        measure ({"--send", "unit:in", "--return", "unit:out", "--level", suggested, "--length", "16k"});
+    EXPECT_EQ (retried.exitCode, 0) << retried.err;
 }
 
 const JackTestUnit::Settings normalUnit{"unit", unitDrive, unitDelay};
@@ -247,23 +327,30 @@ INSTANTIATE_TEST_SUITE_P (
                     normalUnit,
                     {"--send", "unit:in", "--return", "system:capture_1", "--length", "16k"},
                     1,
-                    {"nothing came back on system:capture_1: is the unit connected and powered?"}},
+                    {"nothing came back on system:capture_1: is the unit connected and powered, with a delay "
+                     "under 250.0 ms? (digital silence)"}},
         RefusalCase{"clipping_return",
                     normalUnit,
                     {"--send", "unit:in", "--return", "unit:out", "--level", "0", "--length", "16k"},
                     1,
-                    {"the return on unit:out clips", "lower --level from 0.0 to -6.0 dBFS"}},
+                    {"the return on unit:out clips", "lower --level from 0.0 to -3.0 dBFS"}},
+        RefusalCase{"quiet_return",
+                    {"unit", 0.0, unitDelay, false, 0.0, 0, false, 1.0e-4},
+                    {"--send", "unit:in", "--return", "unit:out", "--length", "16k"},
+                    1,
+                    {"the signal came back on unit:out, but too quiet to measure (peak -92.0 dBFS, below -60 "
+                     "dBFS): raise --level from -12.0 dBFS"}},
         RefusalCase{"level_above_full_scale",
                     normalUnit,
                     {"--send", "unit:in", "--return", "unit:out", "--level", "0.5"},
                     2,
                     {"--level 0.5 is out of range (-60 to 0 dBFS)"}},
-        RefusalCase{
-            "delay_beyond_the_search",
-            {"unit", unitDrive, 20000},
-            {"--send", "unit:in", "--return", "unit:out", "--length", "16k"},
-            1,
-            {"the sent signal was not found on unit:out at any delay from 0 to 12000 samples (250.0 ms)"}},
+        RefusalCase{"delay_beyond_the_search",
+                    {"unit", unitDrive, 20000},
+                    {"--send", "unit:in", "--return", "unit:out", "--length", "16k"},
+                    1,
+                    {"nothing came back on unit:out: is the unit connected and powered, with a delay under "
+                     "250.0 ms?"}},
         RefusalCase{"echo",
                     {"unit", unitDrive, unitDelay, false, 0.0, unitDelay + 100},
                     {"--send", "unit:in", "--return", "unit:out", "--length", "16k"},
@@ -275,6 +362,51 @@ INSTANTIATE_TEST_SUITE_P (
                     1,
                     {"during the capture: try --buffer 8192"}}),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// Ctrl-C in the middle of a capture at a buffer size the tool set: the signal fades out, the server's
+// buffer size is put back for every client, the tool ends as interrupted and writes nothing.
+TEST_F (LiveMeasurement, InterruptedCapturePutsTheServersBufferSizeBack)
+{
+    JackTestUnit unit (server, normalUnit);
+    ASSERT_TRUE (unit.started().wasOk()) << unit.started().getErrorMessage();
+
+    auto options = juce::StringArray{"measure",  "--device", "jack",     "--send", "unit:in",
+                                     "--return", "unit:out", "--buffer", "8192"};
+    options.addArray (outputOptions);
+    const auto running = sandbox.start (options, {server.environment()});
+
+    const auto heard = [&unit]
+    {
+        const auto received = unit.receivedInput();
+        return peakBetween (received, 0, received.size()) > 0.1f;
+    };
+
+    for (const MillisecondStopwatch waiting; ! heard() && ! waiting.hasReached (20000);)
+        juce::Thread::sleep (5);
+
+    if (! heard())
+    {
+        running->signal (SIGKILL);
+        FAIL() << "the signal never reached the unit: " << running->wait (5000).err;
+    }
+
+    EXPECT_EQ (unit.serverBufferSize(), 8192);
+    running->signal (SIGINT);
+    const auto run = running->wait (20000);
+
+    EXPECT_EQ (run.exitCode, 128 + SIGINT) << run.err;
+    EXPECT_TRUE (run.err.contains ("quenmark-probe measure: interrupted (SIGINT); nothing written"))
+        << run.err;
+    EXPECT_EQ (unit.serverBufferSize(), PrivateJackServer::bufferSize);
+    EXPECT_EQ (sandbox.filesPresent().joinIntoString (", "), "");
+
+    // The last millisecond the unit heard is the end of a fade, not a cut at the test level.
+    const auto received = unit.receivedInput();
+    const auto last = std::find_if (received.rbegin(), received.rend(), [] (float x) { return x != 0.0f; });
+    ASSERT_NE (last, received.rend());
+    const auto end = (size_t) (received.rend() - last);
+    EXPECT_LE (peakBetween (received, end - PrivateJackServer::sampleRate / 1000, end), 0.01f);
+}
 
 // Without a server the tool says so, for devices as for a measurement.
 TEST (LiveWithoutServer, SaysThatNoneRuns)
@@ -305,10 +437,10 @@ TEST_F (LiveMeasurement, DevicesListsThePortsAndRate)
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
     for (const auto* text :
-         {"jack:system\n    outputs (--send): system:playback_1, system:playback_2\n"
-          "    inputs (--return, --reference): system:capture_1, system:capture_2\n"
+         {"jack:system\n    plays into (--send): system:playback_1, system:playback_2\n"
+          "    records from (--return, --reference): system:capture_1, system:capture_2\n"
           "    sample rates: 48000 Hz",
-          "jack:unit\n    outputs (--send): unit:in\n    inputs (--return, --reference): unit:out"})
+          "jack:unit\n    plays into (--send): unit:in\n    records from (--return, --reference): unit:out"})
         EXPECT_TRUE (run.out.contains (text)) << "missing \"" << text << "\" in:\n" << run.out;
 
     // Only the server's clients: the tool's own ports are not offered.

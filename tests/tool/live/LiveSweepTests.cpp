@@ -3,6 +3,8 @@
 #include "PrivateJackServer.h"
 #include "ToolRunner.h"
 
+#include "update/MillisecondStopwatch.h"
+
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
@@ -55,8 +57,7 @@ public:
         on a thread of its own, after the tool that made them may have ended. */
     bool waitForConnectionsUndone (int count) const
     {
-        for (const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-             juce::Time::getMillisecondCounter() < deadline; juce::Thread::sleep (5))
+        for (const MillisecondStopwatch waiting; ! waiting.hasReached (10000); juce::Thread::sleep (5))
             if (made.load() >= count && current.load() == 0)
                 return true;
 

@@ -1,5 +1,5 @@
-#include "LiveSignal.h"
-#include "SignalArrival.h"
+#include "live/LiveSignal.h"
+#include "live/SignalArrival.h"
 #include "TestSignal.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +27,9 @@ class SignalArrivalSearch : public testing::TestWithParam<ArrivalCase>
 };
 
 // The lead-in is found at its delay wherever it lies in the range, however quiet the return, also where
-// it only begins to arrive at the start of the range (a delay as long as the lead-in); an echo makes it
-// ambiguous, and a delay beyond the range is not found. The signal is the one played live.
+// it only begins to arrive at the start of the range (a delay as long as the lead-in) and where the unit
+// turns it over; an echo makes it ambiguous, and a delay beyond the range is not found. The signal is the one
+// played live.
 TEST_P (SignalArrivalSearch, FindsTheLeadInOnlyWhereItIs)
 {
     const auto& c = GetParam();
@@ -57,6 +58,7 @@ TEST_P (SignalArrivalSearch, FindsTheLeadInOnlyWhereItIs)
     {
         EXPECT_EQ (arrival.delay, c.delay);
         EXPECT_GT (arrival.confidence, 0.99);
+        EXPECT_EQ (arrival.inverted, c.gain < 0.0);
     }
 }
 
@@ -67,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P (
                      ArrivalCase{"as_long_as_the_lead_in", broadbandLeadInLength, 0, 1.0,
                                  SignalArrival::Outcome::found},
                      ArrivalCase{"quiet_and_long", 11000, 0, 0.001, SignalArrival::Outcome::found},
+                     ArrivalCase{"inverted", 300, 0, -1.0, SignalArrival::Outcome::found},
+                     ArrivalCase{"inverted_and_quiet", 11000, 0, -0.001, SignalArrival::Outcome::found},
                      ArrivalCase{"echo", 300, 400, 0.5, SignalArrival::Outcome::ambiguous},
                      ArrivalCase{"beyond_the_range", 20000, 0, 1.0, SignalArrival::Outcome::notFound}),
     [] (const auto& testCase) { return std::string (testCase.param.name); });

@@ -22,6 +22,7 @@ struct Shaper
     LADSPA_Data* output = nullptr;
     test_shaper::Delay delay;
     test_shaper::Faults faults;
+    float sign = test_shaper::outputSign();
 };
 
 LADSPA_Handle instantiate (const LADSPA_Descriptor*, unsigned long)
@@ -68,10 +69,10 @@ void run (LADSPA_Handle handle, unsigned long sampleCount)
     const auto audible = shaper.faults.audibleAt (*shaper.gain);
 
     for (unsigned long i = 0; i < sampleCount; ++i)
-        shaper.output[i] =
-            audible ? (LADSPA_Data) test_shaper::curve (test_shaper::Shape::soft,
-                                                        shaper.delay.push (shaper.input[i]), *shaper.gain)
-                    : 0.0f;
+        shaper.output[i] = audible ? shaper.sign * (LADSPA_Data) test_shaper::curve (
+                                                       test_shaper::Shape::soft,
+                                                       shaper.delay.push (shaper.input[i]), *shaper.gain)
+                                   : 0.0f;
 }
 
 void cleanup (LADSPA_Handle handle)

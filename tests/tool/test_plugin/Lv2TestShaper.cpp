@@ -23,6 +23,7 @@ struct Shaper
     float* output = nullptr;
     test_shaper::Delay delay;
     test_shaper::Faults faults;
+    float sign = test_shaper::outputSign();
 };
 
 test_shaper::Shape shapeOf (const LV2_Descriptor* descriptor);
@@ -66,9 +67,9 @@ void run (LV2_Handle handle, uint32_t sampleCount)
 
     for (uint32_t i = 0; i < sampleCount; ++i)
         shaper.output[i] =
-            audible
-                ? (float) test_shaper::curve (shaper.shape, shaper.delay.push (shaper.input[i]), *shaper.gain)
-                : 0.0f;
+            audible ? shaper.sign * (float) test_shaper::curve (
+                                        shaper.shape, shaper.delay.push (shaper.input[i]), *shaper.gain)
+                    : 0.0f;
 }
 
 void cleanup (LV2_Handle handle)

@@ -29,6 +29,15 @@ inline double curve (Shape shape, double x, double gainDb)
     return shape == Shape::soft ? std::tanh (k * x) : std::fmax (-1.0, std::fmin (1.0, k * x));
 }
 
+/** Set in the environment (to anything), this turns the output over: an inverting unit. */
+inline constexpr const char* invertVariable = "QUENMARK_TEST_SHAPER_INVERT";
+
+/** 1, or -1 where the plug-in inverts. */
+inline float outputSign()
+{
+    return std::getenv (invertVariable) != nullptr ? -1.0f : 1.0f;
+}
+
 /** Set in the environment to a gain in dB, these give the plug-in the faults a real one can have at
     some of its settings: from that gain on it crashes while processing, or its output is silent. */
 inline constexpr const char* crashFromGainVariable = "QUENMARK_TEST_SHAPER_CRASH_FROM_DB";

@@ -36,7 +36,7 @@ namespace
 constexpr juce::uint32 stepMs = 10000;
 
 // A user's hand goes from the mouse to the keys in no less than this; the test types after it, whatever
-// the field does meanwhile.
+// the field does meanwhile (see HostedWindow::handReachesTheKeys).
 constexpr int handMs = 150;
 
 void pumpFor (int milliseconds)
@@ -656,11 +656,21 @@ protected:
                " the host's window" + (floatingFieldShown() ? ", with the field floating" : "");
     }
 
-    // Types as a user does, a hand's pause after the click (or whatever came last), and presses Return.
-    void typeAsAUser (const juce::String& text)
+    // A hand's pause after the click (or whatever came last), and no sooner than the click has been
+    // handled: one of the plug-in's windows took the keys from it. On a machine too busy to handle the
+    // click within the pause, the user waits for the caret as well; keys typed before it go wherever the
+    // focus was, in any program. A host that takes the keys back afterwards is the field's to follow.
+    void handReachesTheKeys()
     {
         pumpFor (handMs);
+        pumpUntil ([this] { return clientOf (focusedWindow (testXConnection())) == pluginClient(); }, stepMs);
         typedInto = whereTheKeysGo();
+    }
+
+    // Types as a user does, once the hand reaches the keys, and presses Return.
+    void typeAsAUser (const juce::String& text)
+    {
+        handReachesTheKeys();
         x_input::type (text);
         x_input::pressKey ("Return");
     }
@@ -922,7 +932,7 @@ TEST_F (HostContentScale, TheFloatingFieldIsDrawnAtItsSizeInTheWindow)
 {
     // Inline first: this host lets the plug-in's window keep the keys.
     click (layout.xLagBox);
-    pumpFor (handMs);
+    handReachesTheKeys();
     x_input::type ("1234");
     ASSERT_FALSE (floatingFieldShown());
     ASSERT_TRUE (clientOf (focusedWindow (testXConnection())) == pluginClient())
@@ -933,7 +943,7 @@ TEST_F (HostContentScale, TheFloatingFieldIsDrawnAtItsSizeInTheWindow)
     startRetakingHost();
     click (layout.xLagBox);
     ASSERT_TRUE (pumpUntil ([this] { return floatingFieldShown(); }, stepMs)) << "the field did not float";
-    pumpFor (handMs);
+    handReachesTheKeys();
     x_input::type ("1234");
     const auto floatingText = typedTextShown();
 
@@ -987,7 +997,8 @@ TEST_F (HostRetakingTheKeyboard, AFieldLeftOnAMovedWindowKeepsWhatWasTyped)
 TEST_F (HostTakingTheKeysLate, TheFieldFloatsAndKeepsWhatWasTyped)
 {
     click (layout.xLagBox);
-    pumpFor (handMs);
+    handReachesTheKeys();
+    const auto firstTypedInto = typedInto;
     x_input::type ("12");
 
     // Long after the click, as a host starved of the processor does.
@@ -1002,7 +1013,7 @@ TEST_F (HostTakingTheKeysLate, TheFieldFloatsAndKeepsWhatWasTyped)
     EXPECT_TRUE (
         pumpUntil ([&] { return std::abs (hostedValue (params::latencyX) - expected) < 1.0e-5f; }, stepMs))
         << "normalised X lag " << hostedValue (params::latencyX) << ", expected " << expected
-        << "; typed into " << typedInto;
+        << "; typed \"12\" into " << firstTypedInto << ", \".5\" into " << typedInto;
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, HostedTyping,

@@ -22,12 +22,24 @@ enum class Shape
     hard  // k x clipped to -1...1
 };
 
-/** The curve at gain g: k = 3 * 10^(g / 20). */
-inline double curve (Shape shape, double x, double gainDb)
+/** The curve at gain g: k = 3 * 10^(g / 20), times the drive of the choice plug-in. */
+inline double curve (Shape shape, double x, double gainDb, double drive = 1.0)
 {
-    const auto k = 3.0 * std::pow (10.0, gainDb / 20.0);
+    const auto k = 3.0 * std::pow (10.0, gainDb / 20.0) * drive;
     return shape == Shape::soft ? std::tanh (k * x) : std::fmax (-1.0, std::fmin (1.0, k * x));
 }
+
+/** The drives the choice plug-in offers, as its description names them (in UTF-8): unevenly spaced and
+    labelled beyond ASCII. */
+struct NamedDrive
+{
+    const char* label;
+    float drive;
+};
+
+inline constexpr NamedDrive namedDrives[]{
+    {"a – ½ ♩", 0.1f},          {"b – ♪", 0.2f},        {"c – ♬", 0.4f}, {"d – Ω (neutre)", 1.0f},
+    {"e – très chaud ♨", 3.2f}, {"f – 𝄞 saturé", 10.0f}};
 
 /** Set in the environment (to anything), this turns the output over: an inverting unit. */
 inline constexpr const char* invertVariable = "QUENMARK_TEST_SHAPER_INVERT";

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 
 /** The known behaviour of the LADSPA and LV2 test plug-ins: y[n] = f (x[n - latency]) with a gain in
     dB whose range does not start at 0, so that a value typed in the plug-in's units and the
@@ -51,19 +53,26 @@ inline float outputSign()
 }
 
 /** Set in the environment to a gain in dB, these give the plug-in the faults a real one can have at
-    some of its settings: from that gain on it crashes while processing, or its output is silent. */
+    some of its settings: from that gain on it crashes while processing, its output is silent, or its
+    first block takes slowBlockSeconds. */
 inline constexpr const char* crashFromGainVariable = "QUENMARK_TEST_SHAPER_CRASH_FROM_DB";
 inline constexpr const char* silentFromGainVariable = "QUENMARK_TEST_SHAPER_SILENT_FROM_DB";
+inline constexpr const char* slowFromGainVariable = "QUENMARK_TEST_SHAPER_SLOW_FROM_DB";
+inline constexpr double slowBlockSeconds = 2.0;
 
 class Faults
 {
 public:
     /** Crashes the process at a gain that crashes; false where the output is silent. */
-    bool audibleAt (float gainDb) const
+    bool audibleAt (float gainDb)
     {
         if (gainDb >= crashFromDb)
             std::raise (SIGSEGV);
 
+        if (gainDb >= slowFromDb && ! sleptOnce)
+            std::this_thread::sleep_for (std::chrono::duration<double> (slowBlockSeconds));
+
+        sleptOnce = true;
         return gainDb < silentFromDb;
     }
 
@@ -76,6 +85,8 @@ private:
 
     float crashFromDb = fromEnvironment (crashFromGainVariable);
     float silentFromDb = fromEnvironment (silentFromGainVariable);
+    float slowFromDb = fromEnvironment (slowFromGainVariable);
+    bool sleptOnce = false;
 };
 
 /** A whole-sample delay of latencySamples. */

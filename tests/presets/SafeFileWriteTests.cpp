@@ -46,6 +46,7 @@ bool holds (const juce::File& file, const juce::MemoryBlock& data)
     return file.loadFileAsData (content) && content == data;
 }
 
+#if ! JUCE_WINDOWS
 mode_t permissionsOf (const juce::File& file)
 {
     struct stat status = {};
@@ -61,8 +62,25 @@ mode_t newFilePermissions (const juce::File& folder)
     other.deleteFile();
     return permissions;
 }
+#endif
 } // namespace
 
+TEST_F (SafeFileWrite, AFileIsReplacedWholeAndANewOneIsCreated)
+{
+    const auto target = folder.getChildFile ("Amp.tfunc");
+    ASSERT_TRUE (target.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
+
+    ASSERT_TRUE (replaceFileContentSafely (target, newBytes).wasOk());
+    EXPECT_TRUE (holds (target, newBytes));
+
+    const auto fresh = folder.getChildFile ("Fresh.tfunc");
+    ASSERT_TRUE (replaceFileContentSafely (fresh, newBytes).wasOk());
+    EXPECT_TRUE (holds (fresh, newBytes));
+    EXPECT_EQ (namesIn (folder), juce::StringArray ("Amp.tfunc", "Fresh.tfunc")) << "no temporary left";
+}
+
+// Windows has neither these permissions nor links that a user makes as easily: both are POSIX behaviour.
+#if ! JUCE_WINDOWS
 TEST_F (SafeFileWrite, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsual)
 {
     const auto target = folder.getChildFile ("Amp.tfunc");
@@ -142,6 +160,8 @@ TEST_F (SafeFileWrite, ASymbolicLinkIsFollowedAndStaysALink)
     EXPECT_EQ (namesIn (folder), juce::StringArray ("Amp.tfunc", "Loop.tfunc"));
 }
 
+#endif
+
 // Failures that bind root too (these tests may run as root, for whom a read-only folder is writable).
 TEST_F (SafeFileWrite, WhatCannotBeReplacedIsLeftAsItWasWithTheSystemsReason)
 {
@@ -162,9 +182,18 @@ TEST_F (SafeFileWrite, WhatCannotBeReplacedIsLeftAsItWasWithTheSystemsReason)
         return juce::Result::fail ("The encoder gave up");
     };
 
+#if JUCE_WINDOWS
+    // Windows words these its own way (and Wine differently again): any reason it gives.
+    const char* const isAFolder = "";
+    const char* const notAFolder = "";
+#else
+    const char* const isAFolder = "Is a directory";
+    const char* const notAFolder = "Not a directory";
+#endif
+
     for (const auto& c :
-         {Case{"the target is a folder", aFolder, nullptr, "Is a directory"},
-          Case{"the target's folder is a file", aFile.getChildFile ("Amp.tfunc"), nullptr, "Not a directory"},
+         {Case{"the target is a folder", aFolder, nullptr, isAFolder},
+          Case{"the target's folder is a file", aFile.getChildFile ("Amp.tfunc"), nullptr, notAFolder},
           Case{"the writer fails", aFile, failingWriter, "The encoder gave up"}})
     {
         SCOPED_TRACE (c.name);
@@ -175,7 +204,8 @@ TEST_F (SafeFileWrite, WhatCannotBeReplacedIsLeftAsItWasWithTheSystemsReason)
                                                 : replaceFileSafely (c.target, c.writer);
 
         EXPECT_FALSE (result.wasOk());
-        EXPECT_TRUE (result.getErrorMessage().contains (c.reason)) << result.getErrorMessage();
+        EXPECT_TRUE (result.getErrorMessage().isNotEmpty() && result.getErrorMessage().contains (c.reason))
+            << result.getErrorMessage();
         EXPECT_TRUE (aFolder.isDirectory());
         EXPECT_EQ (namesIn (aFolder), juce::StringArray ("inside"));
         EXPECT_TRUE (holds (aFile, oldBytes));

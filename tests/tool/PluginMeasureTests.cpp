@@ -15,7 +15,19 @@ const juce::String lv2Folder = QUENMARK_TEST_LV2_FOLDER;
 const juce::String lv2UriBase = QUENMARK_TEST_LV2_URI_BASE;
 const juce::String lv2Bundle = lv2Folder + "/quenmark-test-shaper.lv2";
 const juce::String lv2PairBundle = lv2Folder + "/quenmark-test-pair.lv2";
+const juce::String lv2ChoicesBundle = lv2Folder + "/quenmark-test-choices.lv2";
 const juce::StringArray lv2Path{"LV2_PATH=" + lv2Folder};
+
+/** The choice plug-in's drives by label, in the order of their values, as params lists them. */
+juce::String namedDrivesListed()
+{
+    juce::StringArray labels;
+
+    for (const auto& named : test_shaper::namedDrives)
+        labels.add (juce::String::fromUTF8 (named.label));
+
+    return labels.joinIntoString (" | ");
+}
 
 // The VST3 test plug-in delays by a known fraction of a sample and distorts with a known curve;
 // measured through the host path with latency detection, both come out as built.
@@ -88,6 +100,35 @@ INSTANTIATE_TEST_SUITE_P (LadspaAndLv2, ShaperGain,
                                            GainCase{"lv2_uri_10", lv2UriBase + "shaper", "10", 10.0,
                                                     lv2Path}),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+class Lv2NamedChoice : public testing::TestWithParam<test_shaper::NamedDrive>
+{
+};
+
+// A choice of an LV2 plug-in is set by its label, read as UTF-8 however far beyond ASCII, and selects
+// the value the description gives it wherever the choices lie on the range.
+TEST_P (Lv2NamedChoice, SelectsTheDescribedValue)
+{
+    const auto& named = GetParam();
+    const auto label = juce::String::fromUTF8 (named.label);
+    ToolSandbox sandbox;
+    const auto run = sandbox.run ({"measure", "--plugin", lv2ChoicesBundle, "--param", "Drive=" + label,
+                                   "--detect-latency", "--length", "32k", "--out", "choice.tfunc"});
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (run.err.contains ("parameter Drive = " + label + "\n")) << run.err;
+
+    const auto table = readPresetTable (sandbox.file ("choice.tfunc"));
+    EXPECT_LT (
+        largestDeviation (table, [&] (double x)
+                          { return test_shaper::curve (test_shaper::Shape::soft, x, 0.0, named.drive); }),
+        0.01);
+}
+
+// Choices an even split of the range would miss or merge with their neighbours.
+INSTANTIATE_TEST_SUITE_P (UnevenlySpacedUtf8Labels, Lv2NamedChoice,
+                          testing::Values (test_shaper::namedDrives[1], test_shaper::namedDrives[2],
+                                           test_shaper::namedDrives[4]),
+                          [] (const auto& testCase) { return std::string (1, testCase.param.label[0]); });
 
 // A bundle folder stands for the one plug-in its manifest declares.
 TEST (Lv2Bundle, PathAndUriGiveTheSameTable)
@@ -172,15 +213,23 @@ TEST_P (ParameterListing, ShowsNameIdValueAndRange)
 
 INSTANTIATE_TEST_SUITE_P (
     AllFormats, ParameterListing,
-    testing::Values (ListingCase{"ladspa",
-                                 ladspaPlugin,
-                                 {{"Gain", "0", "0.0000", "-10.0000 to 10.0000"},
-                                  {"latency", "1", "output, read only"}}},
-                     ListingCase{"lv2", lv2Bundle, {{"Gain", "sym:gain", "0", "-10 to 10"}}},
-                     ListingCase{"vst3",
-                                 vst3Plugin,
-                                 {{"Drive", "2.0000000", "0.5000000 to 10.0000000"},
-                                  {"Delay", "3.3699999 samples", "0.0000000 samples to 512.0000000 samples"},
-                                  {"Bypass", "Off", "Off | On"}}}),
+    testing::Values (
+        ListingCase{"ladspa",
+                    ladspaPlugin,
+                    {{"Gain", "0", "0.0000", "-10.0000 to 10.0000"}, {"latency", "1", "output, read only"}}},
+        ListingCase{"lv2", lv2Bundle, {{"Gain", "sym:gain", "0", "-10 to 10"}}},
+        // Every choice once, in the order of its value, labelled as the description does.
+        ListingCase{"lv2_named_choices",
+                    lv2ChoicesBundle,
+                    {{"Drive", "sym:drive", juce::String::fromUTF8 ("d – Ω (neutre)"), namedDrivesListed()}}},
+        // The choices of an LV2 patch parameter: this plug-in's own.
+        ListingCase{"lv2_patch_parameter_choices",
+                    QUENMARK_PROBE_LV2_BUNDLE,
+                    {{"Capture Length", "des:", "64k", "16k | 32k | 64k | 128k"}}},
+        ListingCase{"vst3",
+                    vst3Plugin,
+                    {{"Drive", "2.0000000", "0.5000000 to 10.0000000"},
+                     {"Delay", "3.3699999 samples", "0.0000000 samples to 512.0000000 samples"},
+                     {"Bypass", "Off", "Off | On"}}}),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 } // namespace

@@ -204,6 +204,21 @@ TEST (Sweep, FailingStepsAreReportedAndTheRestGoOn)
     EXPECT_TRUE (sandbox.file ("family.png").existsAsFile());
 }
 
+// Steps that run side by side end in any order; their lines come in step order all the same.
+TEST (Sweep, StepsThatEndOutOfOrderArePrintedInStepOrder)
+{
+    ToolSandbox sandbox;
+    const auto run = sandbox.run ({"sweep", "--plugin", ladspaPlugin, "--vary", "Gain=5,0", "--length", "16k",
+                                   "--jobs", "2", "--out-dir", "presets"},
+                                  {juce::String (test_shaper::slowFromGainVariable) + "=5"});
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const auto lines = juce::StringArray::fromLines (run.out.trim());
+    ASSERT_EQ (lines.size(), 3) << run.out; // and the summary
+    EXPECT_TRUE (lines[0].contains ("step 1/2 (Gain 5): ")) << run.out;
+    EXPECT_TRUE (lines[1].contains ("step 2/2 (Gain 0): ")) << run.out;
+}
+
 struct UsageCase
 {
     const char* name;

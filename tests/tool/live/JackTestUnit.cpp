@@ -87,9 +87,13 @@ void JackTestUnit::process (int numFrames)
     auto* out = static_cast<float*> (jack_port_get_buffer (outputPort, (jack_nframes_t) numFrames));
     const auto mask = delayLine.size() - 1;
     bool signalArrived = false;
+
+    // The recording starts at the first sound, however long the tool takes to start playing.
     const auto recorded = receivedLength.load();
-    const auto toRecord = std::min ((size_t) numFrames, received.size() - recorded);
-    std::copy_n (in, toRecord, received.begin() + (std::ptrdiff_t) recorded);
+    const auto firstSound =
+        recorded > 0 ? in : std::find_if (in, in + numFrames, [] (float x) { return x != 0.0f; });
+    const auto toRecord = std::min ((size_t) (in + numFrames - firstSound), received.size() - recorded);
+    std::copy_n (firstSound, toRecord, received.begin() + (std::ptrdiff_t) recorded);
     receivedLength = recorded + toRecord;
 
     for (int i = 0; i < numFrames; ++i)

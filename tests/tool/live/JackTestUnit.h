@@ -51,7 +51,7 @@ public:
     /** Wires this unit's output to another client's input, as a cable would. */
     juce::Result connectOutputTo (const juce::String& destination);
 
-    /** What reached the unit's input since it started, up to its first 8 seconds. */
+    /** What reached the unit's input from the first sound on, up to 8 seconds. */
     std::vector<float> receivedInput() const;
 
     /** The buffer size the server runs at now. */

@@ -12,13 +12,15 @@ enum Port : uint32_t
 {
     gainPort,
     inputPort,
-    outputPort
+    outputPort,
+    drivePort // the choice plug-in's only
 };
 
 struct Shaper
 {
     test_shaper::Shape shape;
     const float* gain = nullptr;
+    const float* drive = nullptr;
     const float* input = nullptr;
     float* output = nullptr;
     test_shaper::Delay delay;
@@ -48,6 +50,9 @@ void connectPort (LV2_Handle handle, uint32_t port, void* data)
         case outputPort:
             shaper.output = static_cast<float*> (data);
             break;
+        case drivePort:
+            shaper.drive = static_cast<const float*> (data);
+            break;
         default:
             break;
     }
@@ -63,13 +68,15 @@ void run (LV2_Handle handle, uint32_t sampleCount)
 {
     auto& shaper = *static_cast<Shaper*> (handle);
 
+    const auto drive = shaper.drive != nullptr ? *shaper.drive : 1.0f;
     const auto audible = shaper.faults.audibleAt (*shaper.gain);
 
     for (uint32_t i = 0; i < sampleCount; ++i)
         shaper.output[i] =
-            audible ? shaper.sign * (float) test_shaper::curve (
-                                        shaper.shape, shaper.delay.push (shaper.input[i]), *shaper.gain)
-                    : 0.0f;
+            audible
+                ? shaper.sign * (float) test_shaper::curve (shaper.shape, shaper.delay.push (shaper.input[i]),
+                                                            *shaper.gain, drive)
+                : 0.0f;
 }
 
 void cleanup (LV2_Handle handle)
@@ -87,6 +94,7 @@ const LV2_Descriptor descriptors[]{
     describe (QUENMARK_TEST_LV2_URI_BASE "shaper"),
     describe (QUENMARK_TEST_LV2_URI_BASE "pair-soft"),
     describe (QUENMARK_TEST_LV2_URI_BASE "pair-hard"),
+    describe (QUENMARK_TEST_LV2_URI_BASE "choices"),
 };
 
 test_shaper::Shape shapeOf (const LV2_Descriptor* descriptor)

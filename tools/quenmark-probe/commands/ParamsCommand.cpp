@@ -64,14 +64,14 @@ int runParams (const juce::StringArray& argList)
     if (args.failed())
         return reportFailure ("params", args.errorMessage(), exitUsage);
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    LoadedPlugin plugin;
 
     if (auto r = loadPlugin (args.text ("plugin"), listingSampleRate, listingBlockSize, plugin); r.failed())
         return reportFailure ("params", r.getErrorMessage(), exitFailure);
 
-    const auto listing = listParameters (*plugin);
-    const auto format = plugin->getPluginDescription().pluginFormatName;
-    std::cout << plugin->getName() << " (" << format << "): " << (int) listing.size()
+    const auto listing = listParameters (plugin);
+    const auto format = plugin.instance->getPluginDescription().pluginFormatName;
+    std::cout << plugin.instance->getName() << " (" << format << "): " << (int) listing.size()
               << (listing.size() == 1 ? " parameter" : " parameters") << "\n";
 
     if (! listing.empty())

@@ -327,8 +327,6 @@ StepPlan planSteps (const Sweep& sweep)
     return plan;
 }
 
-/** Runs the planned steps, each in a measure process of its own, as many at once as the source
-    allows, and reports each as it ends. */
 /** Prints the steps' reports in step order as they become ready, whatever order the steps end in. */
 class StepPrinter
 {
@@ -357,6 +355,8 @@ private:
     size_t next = 0;
 };
 
+/** Runs the planned steps, each in a measure process of its own, as many at once as the source
+    allows, and reports them in step order. */
 std::vector<StepResult> runSteps (const Sweep& sweep, StepPlan plan)
 {
     StepPrinter printer (plan.results.size());

@@ -1,21 +1,9 @@
 #include "sources/Lv2Bundles.h"
 
-#include <lilv/lilv.h>
-
-#include <memory>
+#include "sources/LilvPointers.h"
 
 namespace
 {
-struct WorldDeleter
-{
-    void operator() (LilvWorld* world) const { lilv_world_free (world); }
-};
-
-struct NodeDeleter
-{
-    void operator() (LilvNode* node) const { lilv_node_free (node); }
-};
-
 const char* const manifestName = "manifest.ttl";
 } // namespace
 
@@ -32,10 +20,9 @@ juce::Result findPluginsInLv2Bundle (const juce::File& bundle, juce::StringArray
                                    manifestName);
 
     // A world of its own holds only this bundle, so every plug-in in it comes from the manifest.
-    std::unique_ptr<LilvWorld, WorldDeleter> world (lilv_world_new());
+    const LilvWorldPointer world (lilv_world_new());
     const auto path = juce::File::addTrailingSeparator (bundle.getFullPathName());
-    std::unique_ptr<LilvNode, NodeDeleter> bundleUri (
-        lilv_new_file_uri (world.get(), nullptr, path.toRawUTF8()));
+    const LilvNodePointer bundleUri (lilv_new_file_uri (world.get(), nullptr, path.toRawUTF8()));
     lilv_world_load_bundle (world.get(), bundleUri.get());
 
     const auto* plugins = lilv_world_get_all_plugins (world.get());

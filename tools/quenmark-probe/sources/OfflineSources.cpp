@@ -72,10 +72,12 @@ juce::Result recordFiles (const MeasureSettings& s, Recording& recording)
 
 juce::Result recordPlugin (const MeasureSettings& s, Recording& recording)
 {
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    LoadedPlugin loaded;
 
-    if (auto r = loadPlugin (s.pluginPath, s.sampleRate, s.blockSize, plugin); r.failed())
+    if (auto r = loadPlugin (s.pluginPath, s.sampleRate, s.blockSize, loaded); r.failed())
         return r;
+
+    auto& plugin = loaded.instance;
 
     if (auto r = preparePlugin (*plugin, s.sampleRate, s.blockSize); r.failed())
         return r;
@@ -83,7 +85,7 @@ juce::Result recordPlugin (const MeasureSettings& s, Recording& recording)
     // Between preparing and the first block: the one moment every format keeps what is set.
     juce::String log;
 
-    if (auto r = setPluginParameters (*plugin, s.pluginParameters, log); r.failed())
+    if (auto r = setPluginParameters (loaded, s.pluginParameters, log); r.failed())
     {
         plugin->releaseResources();
         return r;

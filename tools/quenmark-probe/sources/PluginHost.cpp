@@ -52,8 +52,7 @@ juce::Result resolveLv2Bundle (const juce::String& path, const juce::File& bundl
 }
 } // namespace
 
-juce::Result loadPlugin (const juce::String& path, double sampleRate, int blockSize,
-                         std::unique_ptr<juce::AudioPluginInstance>& plugin)
+juce::Result loadPlugin (const juce::String& path, double sampleRate, int blockSize, LoadedPlugin& plugin)
 {
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
     auto identifier = file.exists() ? file.getFullPathName() : path; // LV2 plug-ins are named by URI
@@ -88,10 +87,19 @@ juce::Result loadPlugin (const juce::String& path, double sampleRate, int blockS
         }
 
         juce::String error;
-        plugin = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
+        plugin.instance = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
 
-        if (plugin != nullptr)
+        if (plugin.instance != nullptr)
+        {
+            if (format->getName() == "LV2")
+            {
+                auto folders = format->getDefaultLocationsToSearch();
+                folders.addPath (lv2Folders);
+                plugin.lv2Choices = readLv2ChoiceParameters (found[0]->fileOrIdentifier, folders);
+            }
+
             return juce::Result::ok();
+        }
 
         lastError = error.isNotEmpty() ? error : "the " + format->getName() + " plug-in failed to start";
     }

@@ -79,19 +79,36 @@ bool isOutput (const juce::AudioPluginInstance& plugin, const juce::AudioProcess
     return plugin.getPluginDescription().pluginFormatName == "LADSPA" && ! parameter.isAutomatable();
 }
 
+/** A value that a parameter with a short list of values offers by its text. */
+struct NamedValue
+{
+    juce::String text;
+    double normalised = 0.0;
+};
+
 /** Reads and sets one parameter through its texts. Every read sets the parameter, since some formats
-    (LADSPA) convert only the current value to text. */
+    (LADSPA) convert only the current value to text. An LV2 parameter with named values (lv2Choices)
+    is read through the names of its description instead of JUCE's. */
 class ParameterTexts
 {
 public:
-    explicit ParameterTexts (juce::AudioProcessorParameter& p)
+    ParameterTexts (juce::AudioProcessorParameter& p, const Lv2ChoiceParameter* lv2)
         : parameter (p)
+        , lv2Choices (lv2)
     {
     }
 
     juce::String at (double normalised) const
     {
         parameter.setValue ((float) normalised);
+        return current();
+    }
+
+    juce::String current() const
+    {
+        if (lv2Choices != nullptr)
+            return lv2Choices->nearest (lv2Choices->denormalised (parameter.getValue())).label;
+
         return withLabel (parameter.getCurrentValueAsText());
     }
 
@@ -101,23 +118,43 @@ public:
         return n ? std::optional<double> (n->value) : std::nullopt;
     }
 
-    /** The texts of every step of a parameter with a short list of values; empty for others. */
-    juce::StringArray choices() const
+    /** Every value of a parameter with a short list of them, in the order of its range; empty for
+        others. An LV2 parameter's named values are its scale points, however unevenly they lie. */
+    std::vector<NamedValue> choices() const
     {
+        std::vector<NamedValue> named;
+
+        if (lv2Choices != nullptr)
+        {
+            for (const auto& choice : lv2Choices->choices)
+                named.push_back ({choice.label, (double) lv2Choices->normalised (choice.value)});
+
+            return named;
+        }
+
         const auto steps = parameter.getNumSteps();
-        juce::StringArray texts;
 
         if ((parameter.isDiscrete() || parameter.isBoolean()) && steps >= 2 && steps <= maxListedChoices)
             for (int k = 0; k < steps; ++k)
-                texts.add (at ((double) k / (steps - 1)));
+                named.push_back ({at ((double) k / (steps - 1)), (double) k / (steps - 1)});
 
-        return texts;
+        return named;
+    }
+
+    static juce::String joined (const std::vector<NamedValue>& named, const juce::String& separator)
+    {
+        juce::StringArray texts;
+
+        for (const auto& value : named)
+            texts.add (value.text);
+
+        return texts.joinIntoString (separator);
     }
 
     juce::String range() const
     {
-        if (const auto texts = choices(); ! texts.isEmpty())
-            return texts.joinIntoString (" | ");
+        if (const auto named = choices(); ! named.empty())
+            return joined (named, " | ");
 
         const auto low = numberAt (0.0), high = numberAt (1.0);
         const bool falling = low && high && *high < *low;
@@ -134,6 +171,7 @@ public:
 
 private:
     juce::AudioProcessorParameter& parameter;
+    const Lv2ChoiceParameter* lv2Choices;
 };
 
 /** Finds the normalised value whose text shows target, for a parameter whose shown number grows
@@ -178,9 +216,10 @@ double searchShownValue (const ParameterTexts& texts, double target, double dire
 class ParameterSetter
 {
 public:
-    ParameterSetter (juce::AudioProcessorParameter& p, juce::String displayName)
+    ParameterSetter (juce::AudioProcessorParameter& p, const Lv2ChoiceParameter* lv2Choices,
+                     juce::String displayName)
         : parameter (p)
-        , texts (p)
+        , texts (p, lv2Choices)
         , name (std::move (displayName))
         , original (p.getValue())
     {
@@ -190,17 +229,19 @@ public:
     {
         const auto requested = requestedText.trim();
 
-        // A text the plug-in itself shows, such as a choice, is taken as it is.
-        if (const auto choices = texts.choices(); ! choices.isEmpty())
+        // A text the plug-in itself shows, such as a choice, is taken as it is, at that choice's value.
+        if (const auto choices = texts.choices(); ! choices.empty())
         {
-            const auto index = choices.indexOf (requested, true);
+            const auto match = std::find_if (choices.begin(), choices.end(),
+                                             [&] (const NamedValue& choice)
+                                             { return choice.text.equalsIgnoreCase (requested); });
 
-            if (index >= 0)
-                return keep ((double) index / (choices.size() - 1));
+            if (match != choices.end())
+                return keep (match->normalised);
 
             if (! readNumber (requested))
                 return fail (name + " has no value \"" + requested + "\" (it takes " +
-                             choices.joinIntoString (", ") + ")");
+                             ParameterTexts::joined (choices, ", ") + ")");
         }
 
         const auto number = readNumber (requested);
@@ -326,21 +367,27 @@ juce::Result findParameter (juce::AudioPluginInstance& plugin, const juce::Strin
     match = matches.getFirst();
     return juce::Result::ok();
 }
+
+/** The named values an LV2 plug-in's description gives the parameter, or nullptr. */
+const Lv2ChoiceParameter* lv2ChoicesOf (const LoadedPlugin& plugin,
+                                        const juce::AudioProcessorParameter& parameter)
+{
+    const auto found = plugin.lv2Choices.find (idOf (parameter));
+    return found != plugin.lv2Choices.end() ? &found->second : nullptr;
+}
 } // namespace
 
-std::vector<ParameterListing> listParameters (juce::AudioPluginInstance& plugin)
+std::vector<ParameterListing> listParameters (LoadedPlugin& plugin)
 {
     std::vector<ParameterListing> listing;
 
-    for (auto* parameter : plugin.getParameters())
+    for (auto* parameter : plugin.instance->getParameters())
     {
-        const ParameterTexts texts (*parameter);
+        const ParameterTexts texts (*parameter, lv2ChoicesOf (plugin, *parameter));
         const auto current = parameter->getValue();
-        ParameterListing entry{parameter->getName (256),
-                               idOf (*parameter),
-                               texts.withLabel (parameter->getCurrentValueAsText()),
-                               {}};
-        entry.range = isOutput (plugin, *parameter) ? juce::String ("output, read only") : texts.range();
+        ParameterListing entry{parameter->getName (256), idOf (*parameter), texts.current(), {}};
+        entry.range =
+            isOutput (*plugin.instance, *parameter) ? juce::String ("output, read only") : texts.range();
         parameter->setValue (current);
         listing.push_back (entry);
     }
@@ -361,8 +408,7 @@ juce::Result findSettableParameter (juce::AudioPluginInstance& plugin, const juc
     return juce::Result::ok();
 }
 
-juce::Result setPluginParameters (juce::AudioPluginInstance& plugin, const juce::StringArray& settings,
-                                  juce::String& log)
+juce::Result setPluginParameters (LoadedPlugin& plugin, const juce::StringArray& settings, juce::String& log)
 {
     for (const auto& setting : settings)
     {
@@ -374,16 +420,17 @@ juce::Result setPluginParameters (juce::AudioPluginInstance& plugin, const juce:
 
         juce::AudioProcessorParameter* parameter = nullptr;
 
-        if (auto r = findSettableParameter (plugin, name, parameter); r.failed())
+        if (auto r = findSettableParameter (*plugin.instance, name, parameter); r.failed())
             return r;
 
         const auto displayName = parameter->getName (64);
+        const auto* lv2Choices = lv2ChoicesOf (plugin, *parameter);
 
-        if (auto r = ParameterSetter (*parameter, displayName).set (value); r.failed())
+        if (auto r = ParameterSetter (*parameter, lv2Choices, displayName).set (value); r.failed())
             return r;
 
-        log << "parameter " << displayName << " = "
-            << ParameterTexts (*parameter).withLabel (parameter->getCurrentValueAsText()) << "\n";
+        log << "parameter " << displayName << " = " << ParameterTexts (*parameter, lv2Choices).current()
+            << "\n";
     }
 
     return juce::Result::ok();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/PluginHost.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
@@ -12,7 +14,7 @@ struct ParameterListing
 
 /** Every parameter of the plug-in. The range is read by setting the parameter to both ends of its
     normalised range and back, so call this before processing. */
-std::vector<ParameterListing> listParameters (juce::AudioPluginInstance& plugin);
+std::vector<ParameterListing> listParameters (LoadedPlugin& plugin);
 
 /** The parameter NAME stands for: its name (any case) or its ID. Fails, naming the parameters there
     are, when none or several match, and for an output, which cannot be set. */
@@ -24,12 +26,12 @@ juce::Result findSettableParameter (juce::AudioPluginInstance& plugin, const juc
 
     Each value is checked: the parameter's own text must read back the requested value, within half a
     step of what the text shows (or of the parameter's steps). A format that cannot turn text into a
-    value gets the normalised value whose text matches, found by bisection over 0...1. A value outside
+    value gets the normalised value whose text matches, found by bisection over 0...1. A choice of an
+    LV2 parameter with named values selects exactly the value its description gives. A value outside
     the parameter's range, a choice it does not offer, an output or a value that does not read back
     fails with a message naming what the parameter takes.
 
     Call it after the plug-in is prepared and before the first block: JUCE's LV2 hosting replaces
     values set earlier by the plug-in's defaults when it prepares. Each setting is logged.
 */
-juce::Result setPluginParameters (juce::AudioPluginInstance& plugin, const juce::StringArray& settings,
-                                  juce::String& log);
+juce::Result setPluginParameters (LoadedPlugin& plugin, const juce::StringArray& settings, juce::String& log);

@@ -9,12 +9,14 @@ namespace
 {
 juce::Result resolvePlugin (Sweep& sweep, int& failureCode)
 {
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    LoadedPlugin loaded;
 
     if (auto r =
-            loadPlugin (sweep.shared.pluginPath, sweep.shared.sampleRate, sweep.shared.blockSize, plugin);
+            loadPlugin (sweep.shared.pluginPath, sweep.shared.sampleRate, sweep.shared.blockSize, loaded);
         r.failed())
         return r;
+
+    auto& plugin = loaded.instance;
 
     sweep.source = plugin->getName();
     sweep.sourceTitle = "plug-in " + plugin->getName();

@@ -4,35 +4,27 @@
 
 namespace ui_core
 {
-/** A small borderless top-level window that holds a text field exactly over its place in a plug-in window,
-    for hosts that keep the keyboard away from the plug-in's own window: a top-level window of its own
-    gets the keys. It shows what lay beneath the field, asks for the keyboard focus and asks again every
-    20 ms for up to 3 seconds, as a host may take the focus back once; a key reaching the field ends
-    the asking. The field leaves it when it is deleted or taken out. */
-class FloatingTextFieldWindow : public juce::Component,
-                                private juce::Timer,
-                                private juce::TextEditor::Listener
+/** A small borderless top-level window that holds a text field exactly over its place in a plug-in's
+    window, for hosts that keep the keyboard away from the plug-in's own window: a top-level window of its
+    own gets the keys. It shows what lay beneath the field, draws the field at the size it has in its
+    place (the host's content scale included) and asks for the keyboard focus. The field leaves it when it
+    is deleted or taken out. */
+class FloatingTextFieldWindow : public juce::Component
 {
 public:
-    FloatingTextFieldWindow (juce::TextEditor& field, juce::Rectangle<int> screenBounds,
+    /** Takes the field into a window over screenBounds, drawn `scale` times its own size. */
+    FloatingTextFieldWindow (juce::TextEditor& field, juce::Rectangle<int> screenBounds, float scale,
                              juce::Image backdrop);
     ~FloatingTextFieldWindow() override;
 
-    /** True while the window still asks for the keyboard focus; losses of focus are not the user's then. */
-    bool isAskingForFocus() const noexcept { return asking; }
+    /** Asks for the keyboard focus again, after another window took it. */
+    void takeKeys();
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
 
 private:
-    void timerCallback() override;
-    void textEditorTextChanged (juce::TextEditor&) override;
-    void stopAsking();
-
     juce::Component::SafePointer<juce::TextEditor> field;
     const juce::Image backdrop;
-    const juce::uint32 askingSince = juce::Time::getMillisecondCounter();
-    bool asking = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatingTextFieldWindow)
 };

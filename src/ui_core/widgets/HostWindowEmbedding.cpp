@@ -62,10 +62,4 @@ bool isInsideHostWindow (const juce::Component&)
     return false;
 }
 #endif
-
-bool holdsKeyboardFocus (const juce::Component& component)
-{
-    auto* peer = component.getPeer();
-    return peer != nullptr && peer->isFocused();
-}
 } // namespace ui_core

@@ -7,7 +7,4 @@ namespace ui_core
 /** Whether the component is shown in a window that another program's window holds, as a plug-in's window
     sits in its host's; false for a top-level window of our own and for a component not on screen. */
 bool isInsideHostWindow (const juce::Component& component);
-
-/** Whether the X server's keyboard focus is in the component's window. */
-bool holdsKeyboardFocus (const juce::Component& component);
 } // namespace ui_core

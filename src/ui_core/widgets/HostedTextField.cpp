@@ -1,19 +1,11 @@
 #include "ui_core/widgets/HostedTextField.h"
 
-#include "ui_core/widgets/HostWindowEmbedding.h"
-
 namespace ui_core
 {
 namespace
 {
-    constexpr int checkInterval = 20, checks = 25; // milliseconds; half a second after the click
-
-    // Later, a field that still believes it has the keyboard while the server's focus has stayed elsewhere
-    // for this many checks was left without keys: the plug-in's window never heard that the host took them.
-    constexpr int staleChecksToFloat = 8;
-
-    // How long a watched field that never got the focus goes on asking for it once its window has the keys.
-    constexpr int checksWaitingForFocus = 150;
+    // A host that takes the keys back from the floating field more often than this keeps them for itself.
+    constexpr int mostKeysTakenBack = 3;
 
     // What lies beneath the field in its window, without the field's own drawing.
     juce::Image backdropOf (juce::TextEditor& field)
@@ -45,93 +37,120 @@ HostedTextField::~HostedTextField()
 
 void HostedTextField::watch()
 {
-    staleChecks = 0;
-    checksSinceWatch = 0;
-    focusArrived = false;
-    startTimer (checkInterval);
+    if (floating != nullptr)
+        return;
+
+    if (hostWatch == nullptr)
+    {
+        hostWatch = HostWindowWatch::create (field);
+
+        if (hostWatch == nullptr)
+            return; // a window of our own keeps its keys
+
+        hostWatch->onFocusLeft = [this] { windowLostFocus(); };
+        hostWatch->onFocusArrived = [this] { triggerAsyncUpdate(); };
+        hostWatch->onPlaceChanged = [this] { userLeft(); };
+    }
+
+    triggerAsyncUpdate(); // once the click has been handled, which may move the keys
 }
 
 void HostedTextField::mouseDown (const juce::MouseEvent&)
 {
-    if (floating != nullptr)
-        return;
-
-    // A field that already had JUCE's focus does not ask the server again, though the host's window
-    // may have taken the keys since (as a window manager focusing the host's window does).
-    if (auto* peer = field.getPeer(); peer != nullptr && keysMissTheWindow())
-        peer->grabFocus();
-
     watch();
 }
 
-void HostedTextField::textEditorTextChanged (juce::TextEditor&)
+void HostedTextField::handleAsyncUpdate()
 {
-    staleChecks = 0; // keys arrive
-    stopTimer();
+    followTheClick();
 }
 
-bool HostedTextField::inClickWindow() const
+void HostedTextField::followTheClick()
 {
-    return isTimerRunning() && checksSinceWatch < checks;
-}
+    if (hostWatch == nullptr || floating != nullptr || ! field.isShowing())
+        return;
 
-bool HostedTextField::keysMissTheWindow() const
-{
-    return field.isShowing() && ! holdsKeyboardFocus (field) && isInsideHostWindow (field);
-}
+    const auto place = hostWatch->focusPlace();
 
-bool HostedTextField::hostWithholdsKeys() const
-{
-    return inClickWindow() && keysMissTheWindow();
-}
-
-void HostedTextField::timerCallback()
-{
-    focusArrived = focusArrived || field.hasKeyboardFocus (false);
-
-    if (hostWithholdsKeys() || (! inClickWindow() && keysWentAstray()))
+    if (place == Place::pluginWindow && ! field.hasKeyboardFocus (false))
+        field.grabKeyboardFocus(); // it asked for the keys before its window had them
+    else if (place == Place::hostWindow && pointerAtField())
         moveToFloatingWindow();
-    else if (! focusArrived && field.isShowing() && holdsKeyboardFocus (field))
-        field.grabKeyboardFocus(); // the window got the keys only after the field had asked for them
-
-    ++checksSinceWatch;
-    const auto waitingForFocus = ! focusArrived && checksSinceWatch < checksWaitingForFocus;
-
-    if (floating != nullptr || (! inClickWindow() && ! waitingForFocus && ! field.hasKeyboardFocus (false)))
-    {
-        staleChecks = 0;
-        stopTimer();
-    }
-}
-
-bool HostedTextField::keysWentAstray()
-{
-    // A window takes the keyboard from a host's window only after its own focus event has come, and the host
-    // may take it back before that event is read: the field then keeps the focus that the window never had.
-    const auto astray = field.hasKeyboardFocus (false) && keysMissTheWindow();
-    staleChecks = astray ? staleChecks + 1 : 0;
-    return staleChecks >= staleChecksToFloat;
-}
-
-bool HostedTextField::ignoresFocusLoss()
-{
-    if (field.hasKeyboardFocus (false))
-        return true; // the focus came back before the loss was reported
-
-    if (floating != nullptr)
-        return floating->isAskingForFocus();
-
-    if (! hostWithholdsKeys())
-        return false;
-
-    moveToFloatingWindow();
-    return true;
 }
 
 void HostedTextField::textEditorFocusLost (juce::TextEditor&)
 {
-    if (floating != nullptr && ! ignoresFocusLoss())
-        bringHome();
+    fieldLostFocus();
+}
+
+void HostedTextField::fieldLostFocus()
+{
+    if (field.hasKeyboardFocus (false))
+        return; // it came back before the loss was reported
+
+    if (hostWatch == nullptr)
+    {
+        userLeft();
+        return;
+    }
+
+    const auto place = hostWatch->focusPlace();
+
+    if (place == fieldWindow())
+    {
+        if (floating != nullptr)
+            field.grabKeyboardFocus(); // nothing else in its own window takes keys
+        else
+            userLeft(); // the user went to another part of the plug-in's window
+    }
+    else if (place == Place::hostWindow && pointerAtField())
+    {
+        hostTookTheKeys();
+    }
+    else
+    {
+        userLeft();
+    }
+}
+
+void HostedTextField::windowLostFocus()
+{
+    const auto place = hostWatch->focusPlace();
+
+    if (place == fieldWindow())
+        return;
+
+    if (place == Place::hostWindow && pointerAtField())
+        hostTookTheKeys();
+    else
+        userLeft(); // another program, or the host's window after a click elsewhere
+}
+
+HostedTextField::Place HostedTextField::fieldWindow() const
+{
+    return floating != nullptr ? Place::floatingWindow : Place::pluginWindow;
+}
+
+bool HostedTextField::pointerAtField()
+{
+    // The user who leaves the field clicks elsewhere; a host that takes the keys leaves the pointer where
+    // the click into the field put it.
+    auto area = field.getScreenBounds();
+
+    if (auto* parent = floating != nullptr ? home.getComponent() : field.getParentComponent())
+        area = area.getUnion (parent->getScreenBounds());
+
+    return hostWatch->pointerWithin (area);
+}
+
+void HostedTextField::hostTookTheKeys()
+{
+    if (floating == nullptr)
+        moveToFloatingWindow();
+    else if (++keysTakenBack <= mostKeysTakenBack)
+        floating->takeKeys();
+    else
+        userLeft();
 }
 
 void HostedTextField::moveToFloatingWindow()
@@ -144,11 +163,22 @@ void HostedTextField::moveToFloatingWindow()
     home = parent;
     homeIndex = parent->getIndexOfChildComponent (&field);
     homeBounds = field.getBounds();
+    homeTransform = field.getTransform();
 
     const auto screenBounds = field.getScreenBounds();
+    const auto scale = juce::Component::getApproximateScaleFactorForComponent (parent);
     auto backdrop = backdropOf (field);
+    field.giveAwayKeyboardFocus(); // else its place, losing it, would ask the server for the keys
     parent->removeChildComponent (&field);
-    floating = std::make_unique<FloatingTextFieldWindow> (field, screenBounds, std::move (backdrop));
+    keysTakenBack = 0;
+    floating = std::make_unique<FloatingTextFieldWindow> (field, screenBounds, scale, std::move (backdrop));
+
+    hostWatch->watchFocusOf (floating.get());
+    hostWatch->watchPlace();
+
+    // The keys may have gone before the floating window's focus was followed.
+    if (hostWatch->focusPlace() != Place::floatingWindow)
+        windowLostFocus();
 }
 
 void HostedTextField::bringHome()
@@ -156,7 +186,11 @@ void HostedTextField::bringHome()
     if (floating == nullptr)
         return;
 
+    if (hostWatch != nullptr)
+        hostWatch->watchFocusOf (nullptr);
+
     floating.reset();
+    field.setTransform (homeTransform);
 
     if (home != nullptr)
     {
@@ -164,5 +198,15 @@ void HostedTextField::bringHome()
         field.setBounds (homeBounds);
         field.setVisible (true);
     }
+}
+
+void HostedTextField::userLeft()
+{
+    bringHome();
+    hostWatch.reset();
+    cancelPendingUpdate();
+
+    if (auto callback = onUserLeft) // it may delete this object
+        callback();
 }
 } // namespace ui_core

@@ -1,58 +1,67 @@
 #pragma once
 
 #include "ui_core/widgets/FloatingTextFieldWindow.h"
+#include "ui_core/widgets/HostWindowWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace ui_core
 {
-/** Keeps a text field typable in a plug-in window whose host withholds the keyboard.
+/** Keeps a text field typable in a plug-in's window whose host withholds the keyboard.
 
-    Once the user has clicked into the field (or opened it with watch()), it checks for half a second
-    whether the X server's keyboard focus reaches the window; in a host window that keeps it, the field
-    moves into a FloatingTextFieldWindow over its place and comes back once it has lost the focus there.
-    Until a key arrives it goes on checking while the field has the focus, as a host may take the
-    keyboard back before the window has heard that it got it; and a field that asked for the focus
-    while the host held the keys asks again once its window has them. A field in a top-level window of our
-    own, or one that gets its keys, stays where it is.
+    Once the user has clicked into the field (or opened it with watch()), it follows where the server's
+    keyboard focus goes. When the host's window takes the keys while the pointer is still at the field, at
+    once or later, the field moves into a FloatingTextFieldWindow over its place; it comes back when the
+    user leaves it there, or when the plug-in's window moves, hides or closes. A focus that goes to another
+    program, or to the host's window after a click elsewhere, is the user's: the field does not take it
+    back. A field in a top-level window of our own, or one that keeps its keys, stays where it is; it asks
+    the server nothing while the keys stay where they are.
 
-    The field keeps its own Return, Escape and focus loss handling. An owner that ends the edit when the
-    field loses the focus asks ignoresFocusLoss() first: moving the field is a loss of focus too. */
-class HostedTextField : private juce::Timer, private juce::MouseListener, private juce::TextEditor::Listener
+    The field keeps its own Return and Escape handling. Its owner learns through onUserLeft when the user
+    has left it; the field's moves between its windows are not reported. */
+class HostedTextField : private juce::MouseListener,
+                        private juce::TextEditor::Listener,
+                        private juce::AsyncUpdater
 {
 public:
     explicit HostedTextField (juce::TextEditor& field);
     ~HostedTextField() override;
 
-    /** Starts checking whether the keys reach the field, as after a click into it. */
+    /** Starts following where the keys go, as after a click into the field. */
     void watch();
 
-    /** True when the field's loss of focus is not the user's: the host took the keyboard (the field then
-        moves into its own window), the field is moving, or its window is still asking for the focus. */
-    bool ignoresFocusLoss();
+    /** The user left the field: a loss of focus that is the user's, or the field's window moved or hid
+        while the field floated. It may delete this object. */
+    std::function<void()> onUserLeft;
 
 private:
-    void timerCallback() override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void textEditorTextChanged (juce::TextEditor&) override;
-    void textEditorFocusLost (juce::TextEditor&) override;
+    using Place = HostWindowWatch::Place;
 
-    bool inClickWindow() const;
-    bool keysMissTheWindow() const;
-    bool hostWithholdsKeys() const;
-    bool keysWentAstray();
+    void mouseDown (const juce::MouseEvent&) override;
+    void textEditorFocusLost (juce::TextEditor&) override;
+    void handleAsyncUpdate() override;
+
+    void followTheClick();
+    void fieldLostFocus();
+    void windowLostFocus();
+    Place fieldWindow() const;
+    bool pointerAtField();
+    void hostTookTheKeys();
     void moveToFloatingWindow();
     void bringHome();
+    void userLeft();
 
     juce::TextEditor& field;
+    std::unique_ptr<HostWindowWatch> hostWatch;
     juce::Component::SafePointer<juce::Component> home;
     int homeIndex = -1;
     juce::Rectangle<int> homeBounds;
+    juce::AffineTransform homeTransform;
     std::unique_ptr<FloatingTextFieldWindow> floating;
-    int staleChecks = 0, checksSinceWatch = 0;
-    bool focusArrived = false;
+    int keysTakenBack = 0;
 
     JUCE_DECLARE_NON_COPYABLE (HostedTextField)
 };

@@ -28,11 +28,7 @@ void routeInlineValueEditorKeys (juce::TextEditor& editor, HostedTextField& host
 {
     editor.onReturnKey = [finish] { finish (true); };
     editor.onEscapeKey = [finish] { finish (false); };
-    editor.onFocusLost = [finish, &hosted]
-    {
-        if (! hosted.ignoresFocusLoss())
-            finish (true);
-    };
+    hosted.onUserLeft = [finish] { finish (true); };
 }
 
 double valueFromTypedText (const juce::Slider& slider, const juce::String& text)

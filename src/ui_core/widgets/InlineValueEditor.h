@@ -15,8 +15,8 @@ bool hasWholeNumberInterval (const juce::Slider& slider);
 std::unique_ptr<juce::TextEditor> makeInlineValueEditor (const juce::Font& font, juce::Colour textColour,
                                                          juce::Colour caretColour);
 
-/** Return and a loss of focus that is the user's end the edit with `finish (true)`, Escape with
-    `finish (false)`; the field moving into or out of its floating window does not end it. */
+/** Return and the user's leaving the field end the edit with `finish (true)`, Escape with `finish (false)`;
+    the field moving into or out of its floating window does not end it. */
 void routeInlineValueEditorKeys (juce::TextEditor& editor, HostedTextField& hosted,
                                  std::function<void (bool commit)> finish);
 

@@ -4,6 +4,7 @@
 // it goes to the plug-in's, as some hosts do. In the second the field floats in a window of its own.
 #include "HostedProbe.h"
 #include "MessageLoop.h"
+#include "ScreenPixels.h"
 #include "XInput.h"
 #include "XRequestCounts.h"
 
@@ -489,27 +490,8 @@ protected:
         if (! image.isValid())
             return false;
 
-        const auto mean = meanColour (image);
+        const auto mean = screen_pixels::meanColour (image);
         return mean != juce::Colours::black && mean != juce::Colours::darkgrey;
-    }
-
-    static juce::Colour meanColour (const juce::Image& image)
-    {
-        double sums[3] = {};
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto colour = image.getPixelAt (x, y);
-                sums[0] += colour.getRed();
-                sums[1] += colour.getGreen();
-                sums[2] += colour.getBlue();
-            }
-
-        const auto count = (double) image.getWidth() * image.getHeight();
-        return juce::Colour ((juce::uint8) juce::roundToInt (sums[0] / count),
-                             (juce::uint8) juce::roundToInt (sums[1] / count),
-                             (juce::uint8) juce::roundToInt (sums[2] / count));
     }
 
     bool changedAround (juce::Point<int> point, const juce::Image& before)
@@ -782,7 +764,7 @@ protected:
         {
             pumpFor (50);
             const auto image = shownOnScreen (area);
-            const auto background = meanColour (image).getPerceivedBrightness();
+            const auto background = screen_pixels::meanColour (image).getPerceivedBrightness();
 
             for (int y = 0; y < image.getHeight(); ++y)
                 for (int x = 0; x < image.getWidth(); ++x)

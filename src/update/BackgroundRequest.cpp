@@ -4,14 +4,12 @@
 
 #include <juce_events/juce_events.h>
 
-#include <algorithm>
-
 /** Runs one request. */
 class BackgroundRequest::Worker : public juce::Thread
 {
 public:
     explicit Worker (std::shared_ptr<BackgroundRequest> requestToRun)
-        : juce::Thread ("UpdateCheckRequest")
+        : juce::Thread ("UpdateRequest")
         , request (std::move (requestToRun))
     {
     }
@@ -88,9 +86,9 @@ bool BackgroundRequest::waitUntilFinished (int timeoutMs) const
     return finished.wait (timeoutMs);
 }
 
-bool BackgroundRequest::shouldEnd() const
+void BackgroundRequest::stop() noexcept
 {
-    return stopRequested || stopwatch.hasReached ((juce::uint32) limits.timeLimitMs);
+    transfer.abort();
 }
 
 void BackgroundRequest::perform()
@@ -99,59 +97,35 @@ void BackgroundRequest::perform()
     finished.signal();
 }
 
-juce::String BackgroundRequest::fetch() const
+juce::String BackgroundRequest::fetch()
 {
     if (! isPlainWebAddress (address))
         return {};
 
     auto location = address;
 
-    // JUCE would follow redirects to any address; they are followed here, one by one, where allowed.
-    for (int redirects = 0; ! shouldEnd(); ++redirects)
+    // Redirects are followed here, one by one, where redirectTarget allows.
+    for (int redirects = 0;; ++redirects)
     {
-        juce::WebInputStream stream (juce::URL::createWithoutParsing (location), false);
-        stream.withConnectionTimeout (limits.connectionTimeoutMs).withNumRedirectsToFollow (0);
-
-        if (! stream.connect (nullptr) || shouldEnd())
+        const auto timeLeft = limits.timeLimitMs - (int) stopwatch.elapsedMs();
+        if (timeLeft <= 0)
             return {};
 
-        const int status = stream.getStatusCode();
+        const auto answer =
+            transfer.get (location, {limits.connectionTimeoutMs, timeLeft, limits.maxResponseBytes});
 
-        if (status == 200)
-            return readBody (stream);
-
-        if (! isRedirect (status) || redirects == maxRedirects)
+        if (! answer.received)
             return {};
 
-        location = redirectTarget (address, location, stream.getResponseHeaders()["Location"]);
+        if (answer.status == 200)
+            return juce::String::createStringFromData (answer.body.getData(), (int) answer.body.getSize());
+
+        if (! isRedirect (answer.status) || redirects == maxRedirects)
+            return {};
+
+        location = redirectTarget (address, location, answer.location);
 
         if (location.isEmpty())
             return {};
     }
-
-    return {};
-}
-
-juce::String BackgroundRequest::readBody (juce::WebInputStream& stream) const
-{
-    juce::MemoryOutputStream body;
-    // Reads are small because a read only returns once it has all the bytes it asked for, and stopping
-    // takes effect between reads.
-    char chunk[256];
-
-    while (! shouldEnd())
-    {
-        if (body.getDataSize() >= limits.maxResponseBytes)
-            return body.toString();
-
-        const auto wanted = std::min (sizeof (chunk), limits.maxResponseBytes - body.getDataSize());
-        const auto received = stream.read (chunk, (int) wanted);
-
-        if (received <= 0)
-            return stream.isError() ? juce::String() : body.toString();
-
-        body.write (chunk, (size_t) received);
-    }
-
-    return {};
 }

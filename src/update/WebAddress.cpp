@@ -7,6 +7,24 @@ bool isHttps (const juce::String& address)
     return address.startsWithIgnoreCase ("https://");
 }
 
+/** The host an address names, in lower case; empty when its authority carries user information, which
+    would make the host read differently by different parsers ("https://a.com:1@b.com/" goes to b.com). */
+juce::String hostOf (const juce::String& address)
+{
+    const int authorityStart = address.indexOf ("://") + 3;
+    const auto rest = address.substring (authorityStart);
+    const int authorityEnd = rest.indexOfAnyOf ("/?#");
+    const auto authority = authorityEnd < 0 ? rest : rest.substring (0, authorityEnd);
+
+    if (authority.containsChar ('@'))
+        return {};
+
+    const bool bracketed = authority.startsWithChar ('['); // an IPv6 literal, which holds colons
+    const auto host = bracketed ? authority.upToFirstOccurrenceOf ("]", true, false)
+                                : authority.upToFirstOccurrenceOf (":", false, false);
+    return host.toLowerCase();
+}
+
 /** The scheme and authority of an address ("https://host:port"), to which a path is appended. */
 juce::String originOf (const juce::String& address)
 {
@@ -32,7 +50,10 @@ juce::String redirectTarget (const juce::String& endpoint, const juce::String& c
     const bool pathOnSameServer = trimmed.startsWithChar ('/') && ! trimmed.startsWith ("//");
     const auto target = pathOnSameServer ? originOf (current) + trimmed : trimmed;
 
-    if (! isPlainWebAddress (target) || (isHttps (endpoint) && ! isHttps (target)))
+    const auto host = hostOf (target);
+    const bool sameHost = host.isNotEmpty() && host == hostOf (endpoint);
+
+    if (! isPlainWebAddress (target) || ! sameHost || (isHttps (endpoint) && ! isHttps (target)))
         return {};
 
     return target;

@@ -142,6 +142,14 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
     if (threadShouldExit())
         return;
 
+    if (reply.headersNeverEnd && reply.trickleIntervalMs > 0)
+    {
+        const juce::String statusLine = "HTTP/1.1 200 OK\r\n", headerLine = "X-Padding: waiting\r\n";
+        if (sendAll (connection, statusLine.toRawUTF8(), statusLine.getNumBytesAsUTF8()))
+            trickle (connection, juce::MemoryBlock (headerLine.toRawUTF8(), headerLine.getNumBytesAsUTF8()));
+        return;
+    }
+
     const juce::MemoryBlock body (reply.body.toRawUTF8(), reply.body.getNumBytesAsUTF8());
     const bool trickled = reply.trickleIntervalMs > 0 && ! body.isEmpty();
     juce::String head;

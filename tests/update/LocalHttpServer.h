@@ -6,7 +6,8 @@
 
 /** A minimal HTTP server on 127.0.0.1 for tests, so nothing leaves the machine. Every request gets the
     same reply; a held reply is sent only once release() is called, which makes a slow or silent server,
-    and a trickled one keeps the client reading for ever. Connections are served one after the other.
+    and a trickled one keeps the client reading its body, or its headers, for ever. Connections are
+    served one after the other.
 */
 class LocalHttpServer : private juce::Thread
 {
@@ -16,8 +17,9 @@ public:
         int status = 200;
         juce::String body;
         bool held = false;
-        int trickleIntervalMs = 0; // above 0: the body never ends, one byte of it is sent per interval
-        juce::String location;     // when not empty, sent as the Location header (for redirects)
+        int trickleIntervalMs = 0;    // above 0: the body never ends, one byte of it is sent per interval
+        juce::String location;        // when not empty, sent as the Location header (for redirects)
+        bool headersNeverEnd = false; // with a trickle interval: the header lines are trickled for ever
     };
 
     explicit LocalHttpServer (Reply replyToSend);

@@ -1,5 +1,7 @@
 #include "LocalHttpServer.h"
 #include "PostedTasks.h"
+#include "ThreadsNamed.h"
+#include "update/BackgroundRequest.h"
 #include "update/MillisecondStopwatch.h"
 #include "update/UpdateCheckThread.h"
 
@@ -11,6 +13,7 @@
 namespace
 {
 constexpr int generousMs = 60000;
+const char* const requestThread = "UpdateRequest";
 
 void pumpMessages (int milliseconds)
 {
@@ -121,37 +124,44 @@ TEST (UpdateCheckThread, AnOversizedAnswerIsCutAtTheLimit)
 
 TEST (UpdateCheckThread, AServerThatNeverStopsSendingIsGivenUpAtTheTimeLimit)
 {
-    // 200 bytes a second keep the transfer alive (libcurl gives up only below 100), so only the check's
-    // own time limit ends it; without one the check would read for twenty minutes. The answer (a failure)
-    // is posted at the limit; the margin is for the message loop to run it on a loaded machine.
+    // 200 bytes a second keep the transfer alive, so only the check's own time limit ends it; without one
+    // the check would read for twenty minutes. The answer (a failure) is posted at the limit, and the
+    // request's worker ends with it. The margin is for the message loop to run on a loaded machine.
     constexpr int connectionTimeoutMs = 250;
-    const int bound = UpdateCheckThread::timeLimitMs (connectionTimeoutMs) + 1000;
+    const int timeLimit = UpdateCheckThread::timeLimitMs (connectionTimeoutMs);
     LocalHttpServer server ({200, R"({"version": "9.0.0"})", false, 5});
 
     const MillisecondStopwatch stopwatch;
     CheckingOwner check (server.address(), connectionTimeoutMs);
 
-    ASSERT_TRUE (check.waitForDelivery (bound)) << "nothing delivered within " << bound << " ms";
-    EXPECT_LT (stopwatch.elapsedMs(), (juce::uint32) bound);
+    ASSERT_TRUE (check.waitForDelivery (timeLimit + 1000)) << "nothing delivered in time";
     EXPECT_EQ (check.delivered->response, juce::String())
         << "an answer cut off by the limit counts as failed";
+    EXPECT_TRUE (waitUntilNoThreadNamed (requestThread, BackgroundRequest::maxStopDelayMs))
+        << "the request read on after the check gave it up";
+    EXPECT_LT (stopwatch.elapsedMs(), (juce::uint32) (timeLimit + BackgroundRequest::maxStopDelayMs));
 }
 
 TEST (UpdateCheckThread, StopsInTimeWhileTheServerIsSilentAndDropsTheLateAnswer)
 {
-    LocalHttpServer server ({200, R"({"version": "9.0.0"})", true});
-    CheckingOwner check (server.address());
-    ASSERT_TRUE (server.waitForRequest (generousMs));
+    for (const auto& reply : {LocalHttpServer::Reply{200, R"({"version": "9.0.0"})", true},
+                              LocalHttpServer::Reply{200, {}, false, 5, {}, true}})
+    {
+        SCOPED_TRACE (reply.held ? "silent" : "headers that never end");
+        LocalHttpServer server (reply);
+        CheckingOwner check (server.address());
+        ASSERT_TRUE (server.waitForRequest (generousMs));
 
-    // The window closes: it asks the thread to stop, then goes away.
-    EXPECT_TRUE (check.thread.stopThread (500)); // false would mean the thread had to be killed
-    check.owner.reset();
+        // The window closes: it asks the thread to stop, then goes away. The request ends soon after.
+        EXPECT_TRUE (check.thread.stopThread (500)); // false would mean the thread had to be killed
+        check.owner.reset();
+        EXPECT_TRUE (waitUntilNoThreadNamed (requestThread, BackgroundRequest::maxStopDelayMs))
+            << "the request went on after it was stopped";
 
-    server.release();
-    ASSERT_TRUE (server.waitForReplyTaken (generousMs)) << "the late answer reached the plug-in";
-    ASSERT_TRUE (runPostedTasks()); // anything posted for it has run
-
-    EXPECT_EQ (check.deliveries, 0);
+        server.release();
+        ASSERT_TRUE (runPostedTasks()); // anything posted for it has run
+        EXPECT_EQ (check.deliveries, 0);
+    }
 }
 
 TEST (UpdateCheckThread, AnAnswerForAClosedWindowIsDropped)

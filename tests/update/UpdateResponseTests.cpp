@@ -162,7 +162,7 @@ TEST (UpdateResponse, OffersOnlyPlainWebAddressesForDownload)
         EXPECT_EQ (isOfferableDownloadAddress (address), offered) << address;
 }
 
-TEST (UpdateResponse, FollowsOnlyRedirectsToPlainWebAddressesAndNeverFromHttpsToHttp)
+TEST (UpdateResponse, FollowsOnlyRedirectsOnTheEndpointsOwnHostAndNeverFromHttpsToHttp)
 {
     const juce::String https = "https://www.vantorel.com/api/plugins/quenmark-probe/version";
     const juce::String local = "http://127.0.0.1:8080/api/plugins/quenmark-probe/version";
@@ -173,14 +173,21 @@ TEST (UpdateResponse, FollowsOnlyRedirectsToPlainWebAddressesAndNeverFromHttpsTo
     };
 
     for (const auto& c : std::initializer_list<Case>{
-             {https, https, "https://cdn.vantorel.com/version", "https://cdn.vantorel.com/version"},
-             {https, https, "  https://cdn.vantorel.com/version ", "https://cdn.vantorel.com/version"},
+             {https, https, "https://www.vantorel.com/v2", "https://www.vantorel.com/v2"},
+             {https, https, "  https://WWW.Vantorel.com/v2 ", "https://WWW.Vantorel.com/v2"},
+             {https, https, "https://www.vantorel.com:8443/v2", "https://www.vantorel.com:8443/v2"},
              {https, https, "/api/v2/version", "https://www.vantorel.com/api/v2/version"},
-             {https, "https://cdn.vantorel.com:8443/a/b", "/c", "https://cdn.vantorel.com:8443/c"},
+             {https, "https://www.vantorel.com:8443/a/b", "/c", "https://www.vantorel.com:8443/c"},
+             // Another host is a name looked up anew, which may never answer.
+             {https, https, "https://cdn.vantorel.com/version", {}},
+             {https, https, "https://www.vantorel.com.example.com/version", {}},
+             {https, https, "https://example.com/?www.vantorel.com", {}},
+             {https, https, "https://www.vantorel.com@example.com/version", {}},
+             {https, https, "https://www.vantorel.com:443@example.com/version", {}},
+             {https, https, "//example.com/version", {}},
              {https, https, "http://www.vantorel.com/api/plugins/quenmark-probe/version", {}},
              {https, https, "HTTP://www.vantorel.com/x", {}},
-             {https, "https://cdn.vantorel.com/x", "http://cdn.vantorel.com/y", {}}, // later hops too
-             {https, https, "//evil.example.com/version", {}},
+             {https, "https://www.vantorel.com/x", "http://www.vantorel.com/y", {}}, // later hops too
              {https, https, "version", {}},
              {https, https, "file:///etc/passwd", {}},
              {https, https, "ftp://www.vantorel.com/version", {}},
@@ -189,7 +196,8 @@ TEST (UpdateResponse, FollowsOnlyRedirectsToPlainWebAddressesAndNeverFromHttpsTo
              {https, https, "", {}},
              {local, local, "http://127.0.0.1:8081/next", "http://127.0.0.1:8081/next"},
              {local, local, "/next", "http://127.0.0.1:8080/next"},
-             {local, local, "https://www.vantorel.com/version", "https://www.vantorel.com/version"},
+             {local, local, "http://localhost:8080/next", {}},
+             {local, local, "https://www.vantorel.com/version", {}},
              {local, local, "file:///etc/passwd", {}},
          })
         EXPECT_EQ (redirectTarget (c.endpoint, c.current, c.location), c.target)

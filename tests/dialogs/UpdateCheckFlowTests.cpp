@@ -5,6 +5,7 @@
 #include "UserInput.h"
 
 #include "editor/dialogs/UpdateCheckFlow.h"
+#include "update/UpdateCheckOutcome.h"
 
 namespace
 {
@@ -222,4 +223,86 @@ TEST_F (UpdateCheckFlowTest, ClosingTheWindowDuringASilentCheckStopsItInTimeAndD
     ASSERT_TRUE (settleUpdateChecks()); // anything posted for it has run
 
     EXPECT_EQ (window->getNumChildComponents(), 0) << "the late answer brought no dialog back";
+}
+
+TEST_F (UpdateCheckFlowTest, TheLargestAnswerFitsTheSmallestWindowAndCloses)
+{
+    /** An answer of the largest size read (UpdateCheckThread::maxResponseBytes), its room filled as
+        `fill` says. */
+    const auto largestAnswer = [] (const std::function<juce::String (int room)>& fill)
+    {
+        const juce::String head =
+            R"({"version": "1.2.0", "downloadWindows": "https://example.com/qmp.zip", )";
+        const juce::String tail = "}";
+        const int room = (int) UpdateCheckThread::maxResponseBytes - head.length() - tail.length();
+        const auto answer = head + fill (room) + tail;
+        EXPECT_EQ ((size_t) answer.getNumBytesAsUTF8(), UpdateCheckThread::maxResponseBytes);
+        return answer;
+    };
+
+    /** Changes of `length` characters of words, as many as fill the room. */
+    const auto changesOf = [] (int length)
+    {
+        return [length] (int room)
+        {
+            const juce::String prefix = R"("changes": [)", suffix = R"("last"])";
+            const auto change = "\"" + juce::String::repeatedString ("word ", length / 5) + "\",";
+            const int count = (room - prefix.length() - suffix.length()) / change.length();
+            const int rest = room - prefix.length() - suffix.length() - count * change.length();
+            return prefix + juce::String::repeatedString (change, count) + suffix +
+                   juce::String::repeatedString (" ", rest);
+        };
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::String (int room)> fill;
+    };
+
+    for (const auto& c :
+         std::initializer_list<Case>{
+             {"changes of 1000 characters", changesOf (1000)},
+             {"one change of the whole size", changesOf (250 * 1024)},
+             {"a version of the whole size",
+              [] (int room)
+              {
+                  const juce::String key = R"("version": ")";
+                  return key + juce::String::repeatedString ("1", room - key.length() - 1) + "\"";
+              }},
+         })
+    {
+        window->setSize (600, 400); // the plug-in window at its smallest
+        startFlow ({});
+        flow->showUpdateOverlay();
+        flow->handleUpdateCheckResult (largestAnswer (c.fill), "1.1.3");
+
+        auto& d = dialog();
+        auto& close = find (d, "closeBtn");
+        EXPECT_TRUE (window->getLocalBounds().contains (d.getBounds()))
+            << c.name << ": " << d.getBounds().toString();
+        EXPECT_TRUE (d.getLocalBounds().contains (close.getBounds()))
+            << c.name << ": " << close.getBounds().toString();
+        if (find (d, "downloadBtn").isVisible())
+        {
+            EXPECT_TRUE (d.getLocalBounds().contains (find (d, "downloadBtn").getBounds())) << c.name;
+        }
+
+        // Grown again, the window gives the dialog back the height its content asks for.
+        UpdateCheckDialog alone;
+        alone.showOutcome (evaluateUpdateResponse (largestAnswer (c.fill), "1.1.3"));
+        window->setSize (700, alone.getHeight() + 100);
+        flow->windowResized();
+        EXPECT_EQ (d.getHeight(), alone.getHeight()) << c.name;
+
+        window->setSize (600, 400);
+        flow->windowResized();
+        {
+            user_input::TestWindow shown (*window);
+            user_input::clickCentre (close);
+        }
+        EXPECT_EQ (flow->getUpdateOverlay(), nullptr) << c.name << ": Close closed the dialog";
+        flow.reset();
+        user_input::settle(); // the closed dialog is deleted
+    }
 }

@@ -11,6 +11,14 @@ namespace
 {
 using dialog_test::find;
 
+/** A well-formed answer with version 1.2.0 whose arrays and objects nest `levels` deep, the answer's own
+    object counting as the first level. */
+juce::String answerNestedLevelsDeep (int levels)
+{
+    return R"({"version": "1.2.0", "extra": )" + juce::String::repeatedString ("[", levels - 1) +
+           juce::String::repeatedString ("]", levels - 1) + "}";
+}
+
 class UpdateCheckFlowTest : public DefaultTheme
 {
 protected:
@@ -118,16 +126,22 @@ TEST_F (UpdateCheckFlowTest, FailuresShowTheirTextAndOnlyClose)
                   return server->address();
               },
               "Unable to check for updates.\nPlease check your internet connection."},
-             // Deep enough to be refused; the parser's own tests take the 256 KiB case, whose reading the
-             // sanitizers make slower than the check's time limit on a loaded machine.
-             {"an answer nested 20000 levels deep",
+             {"an answer nested 33 levels deep",
               [] (auto& server)
               {
                   server = std::make_unique<LocalHttpServer> (
-                      LocalHttpServer::Reply{200, juce::String::repeatedString ("[", 20000)});
+                      LocalHttpServer::Reply{200, answerNestedLevelsDeep (33)});
                   return server->address();
               },
               "Unable to parse update information from server."},
+             {"an answer nested 32 levels deep",
+              [] (auto& server)
+              {
+                  server = std::make_unique<LocalHttpServer> (
+                      LocalHttpServer::Reply{200, answerNestedLevelsDeep (32)});
+                  return server->address();
+              },
+              "A new version is available: v1.2.0\nYou have: v1.1.3"},
              {"file: download address",
               [] (auto& server)
               {

@@ -245,8 +245,7 @@ TEST_F (UpdateCheckFlowTest, TheLargestAnswerFitsTheSmallestWindowAndCloses)
         `fill` says. */
     const auto largestAnswer = [] (const std::function<juce::String (int room)>& fill)
     {
-        const juce::String head =
-            R"({"version": "1.2.0", "downloadWindows": "https://example.com/qmp.zip", )";
+        const juce::String head = R"({"downloadWindows": "https://example.com/qmp.zip", )";
         const juce::String tail = "}";
         const int room = (int) UpdateCheckThread::maxResponseBytes - head.length() - tail.length();
         const auto answer = head + fill (room) + tail;
@@ -259,7 +258,7 @@ TEST_F (UpdateCheckFlowTest, TheLargestAnswerFitsTheSmallestWindowAndCloses)
     {
         return [length] (int room)
         {
-            const juce::String prefix = R"("changes": [)", suffix = R"("last"])";
+            const juce::String prefix = R"("version": "1.2.0", "changes": [)", suffix = R"("last"])";
             const auto change = "\"" + juce::String::repeatedString ("word ", length / 5) + "\",";
             const int count = (room - prefix.length() - suffix.length()) / change.length();
             const int rest = room - prefix.length() - suffix.length() - count * change.length();
@@ -282,7 +281,9 @@ TEST_F (UpdateCheckFlowTest, TheLargestAnswerFitsTheSmallestWindowAndCloses)
               [] (int room)
               {
                   const juce::String key = R"("version": ")";
-                  return key + juce::String::repeatedString ("1", room - key.length() - 1) + "\"";
+                  const int words = (room - key.length() - 1) / 2;
+                  return key + juce::String::repeatedString ("2 ", words) +
+                         juce::String::repeatedString ("2", room - key.length() - 1 - 2 * words) + "\"";
               }},
          })
     {

@@ -1,6 +1,7 @@
 #include "update/UpdateCheckOutcome.h"
 
 #include "update/JsonNesting.h"
+#include "update/ReleaseTexts.h"
 #include "update/VersionComparison.h"
 #include "update/WebAddress.h"
 
@@ -23,7 +24,8 @@ juce::StringArray changesOf (const juce::var& answer)
 
     if (const auto* list = answer["changes"].getArray())
         for (const auto& change : *list)
-            changes.add (change.toString());
+            if (auto line = release_texts::changeLine (change.toString()); line.isNotEmpty())
+                changes.add (std::move (line));
 
     return changes;
 }
@@ -43,7 +45,7 @@ UpdateCheckOutcome evaluateUpdateResponse (const juce::String& response, const j
         isNestedDeeperThan (response, maxJsonNesting) ? juce::var() : juce::JSON::parse (response);
     const auto latest = answer["version"].toString();
 
-    if (latest.isEmpty())
+    if (! release_texts::isVersionText (latest))
         return unreadable ("Unable to parse update information from server.");
 
     UpdateCheckOutcome outcome;

@@ -218,3 +218,27 @@ TEST_F (UpdateCheckDialogTest, CloseDownloadAndAClickBesideReportToTheOwner)
     EXPECT_EQ (reports, juce::StringArray ("download https://example.com/qmp.zip", "close", "close"));
     EXPECT_EQ (d.getBounds(), Rect (160, (550 - d.getHeight()) / 2, 380, d.getHeight()));
 }
+
+TEST_F (UpdateCheckDialogTest, GivenLessHeightItKeepsItsTextsAboveTheButtons)
+{
+    juce::StringArray changes;
+    for (int i = 0; i < UpdateCheckDialog::maxShownChanges; ++i)
+        changes.add (juce::String::repeatedString ("word ", 32));
+
+    dialog.showOutcome (
+        {"Update Available", "A new version is available: v1.2.0\nYou have: v1.1.3", changes, {}, true});
+    ASSERT_GT (dialog.getHeight(), 600);
+    dialog.setSize (380, 300);
+    const auto image = user_input::render (dialog);
+
+    const auto close = find (dialog, "closeBtn").getBounds();
+    EXPECT_EQ (close, Rect (286, 300 - 24 - 28, 70, 28));
+
+    // From the gap above the buttons down to the content's bottom, beside the buttons: only the card.
+    const auto card = image.getPixelAt (5, 150);
+    int ink = 0;
+    for (int y = close.getY() - 8; y < close.getBottom(); ++y)
+        for (int x = dialog_card::contentInset; x < close.getX(); ++x)
+            ink += image.getPixelAt (x, y) != card ? 1 : 0;
+    EXPECT_EQ (ink, 0);
+}

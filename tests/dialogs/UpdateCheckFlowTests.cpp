@@ -5,10 +5,19 @@
 #include "UserInput.h"
 
 #include "editor/dialogs/UpdateCheckFlow.h"
+#include "update/UpdateCheckOutcome.h"
 
 namespace
 {
 using dialog_test::find;
+
+/** A well-formed answer with version 1.2.0 whose arrays and objects nest `levels` deep, the answer's own
+    object counting as the first level. */
+juce::String answerNestedLevelsDeep (int levels)
+{
+    return R"({"version": "1.2.0", "extra": )" + juce::String::repeatedString ("[", levels - 1) +
+           juce::String::repeatedString ("]", levels - 1) + "}";
+}
 
 class UpdateCheckFlowTest : public DefaultTheme
 {
@@ -117,16 +126,22 @@ TEST_F (UpdateCheckFlowTest, FailuresShowTheirTextAndOnlyClose)
                   return server->address();
               },
               "Unable to check for updates.\nPlease check your internet connection."},
-             // Deep enough to be refused; the parser's own tests take the 256 KiB case, whose reading the
-             // sanitizers make slower than the check's time limit on a loaded machine.
-             {"an answer nested 20000 levels deep",
+             {"an answer nested 33 levels deep",
               [] (auto& server)
               {
                   server = std::make_unique<LocalHttpServer> (
-                      LocalHttpServer::Reply{200, juce::String::repeatedString ("[", 20000)});
+                      LocalHttpServer::Reply{200, answerNestedLevelsDeep (33)});
                   return server->address();
               },
               "Unable to parse update information from server."},
+             {"an answer nested 32 levels deep",
+              [] (auto& server)
+              {
+                  server = std::make_unique<LocalHttpServer> (
+                      LocalHttpServer::Reply{200, answerNestedLevelsDeep (32)});
+                  return server->address();
+              },
+              "A new version is available: v1.2.0\nYou have: v1.1.3"},
              {"file: download address",
               [] (auto& server)
               {
@@ -222,4 +237,87 @@ TEST_F (UpdateCheckFlowTest, ClosingTheWindowDuringASilentCheckStopsItInTimeAndD
     ASSERT_TRUE (settleUpdateChecks()); // anything posted for it has run
 
     EXPECT_EQ (window->getNumChildComponents(), 0) << "the late answer brought no dialog back";
+}
+
+TEST_F (UpdateCheckFlowTest, TheLargestAnswerFitsTheSmallestWindowAndCloses)
+{
+    /** An answer of the largest size read (UpdateCheckThread::maxResponseBytes), its room filled as
+        `fill` says. */
+    const auto largestAnswer = [] (const std::function<juce::String (int room)>& fill)
+    {
+        const juce::String head = R"({"downloadWindows": "https://example.com/qmp.zip", )";
+        const juce::String tail = "}";
+        const int room = (int) UpdateCheckThread::maxResponseBytes - head.length() - tail.length();
+        const auto answer = head + fill (room) + tail;
+        EXPECT_EQ ((size_t) answer.getNumBytesAsUTF8(), UpdateCheckThread::maxResponseBytes);
+        return answer;
+    };
+
+    /** Changes of `length` characters of words, as many as fill the room. */
+    const auto changesOf = [] (int length)
+    {
+        return [length] (int room)
+        {
+            const juce::String prefix = R"("version": "1.2.0", "changes": [)", suffix = R"("last"])";
+            const auto change = "\"" + juce::String::repeatedString ("word ", length / 5) + "\",";
+            const int count = (room - prefix.length() - suffix.length()) / change.length();
+            const int rest = room - prefix.length() - suffix.length() - count * change.length();
+            return prefix + juce::String::repeatedString (change, count) + suffix +
+                   juce::String::repeatedString (" ", rest);
+        };
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::String (int room)> fill;
+    };
+
+    for (const auto& c :
+         std::initializer_list<Case>{
+             {"changes of 1000 characters", changesOf (1000)},
+             {"one change of the whole size", changesOf (250 * 1024)},
+             {"a version of the whole size",
+              [] (int room)
+              {
+                  const juce::String key = R"("version": ")";
+                  const int words = (room - key.length() - 1) / 2;
+                  return key + juce::String::repeatedString ("2 ", words) +
+                         juce::String::repeatedString ("2", room - key.length() - 1 - 2 * words) + "\"";
+              }},
+         })
+    {
+        window->setSize (600, 400); // the plug-in window at its smallest
+        startFlow ({});
+        flow->showUpdateOverlay();
+        flow->handleUpdateCheckResult (largestAnswer (c.fill), "1.1.3");
+
+        auto& d = dialog();
+        auto& close = find (d, "closeBtn");
+        EXPECT_TRUE (window->getLocalBounds().contains (d.getBounds()))
+            << c.name << ": " << d.getBounds().toString();
+        EXPECT_TRUE (d.getLocalBounds().contains (close.getBounds()))
+            << c.name << ": " << close.getBounds().toString();
+        if (find (d, "downloadBtn").isVisible())
+        {
+            EXPECT_TRUE (d.getLocalBounds().contains (find (d, "downloadBtn").getBounds())) << c.name;
+        }
+
+        // Grown again, the window gives the dialog back the height its content asks for.
+        UpdateCheckDialog alone;
+        alone.showOutcome (evaluateUpdateResponse (largestAnswer (c.fill), "1.1.3"));
+        window->setSize (700, alone.getHeight() + 100);
+        flow->windowResized();
+        EXPECT_EQ (d.getHeight(), alone.getHeight()) << c.name;
+
+        window->setSize (600, 400);
+        flow->windowResized();
+        {
+            user_input::TestWindow shown (*window);
+            user_input::clickCentre (close);
+        }
+        EXPECT_EQ (flow->getUpdateOverlay(), nullptr) << c.name << ": Close closed the dialog";
+        flow.reset();
+        user_input::settle(); // the closed dialog is deleted
+    }
 }

@@ -139,6 +139,60 @@ TEST (UpdateResponse, RefusesAnswersNestedDeeperThan32LevelsBeforeParsingThem)
     }
 }
 
+TEST (UpdateResponse, ReadsTheVersionOnlyAsAShortVersionText)
+{
+    /** A quoted version of the given length. */
+    const auto quotedOfLength = [] (int length)
+    { return "\"1.2.0+" + juce::String::repeatedString ("b", length - 6) + "\""; };
+
+    for (const auto& [version, readable] : std::initializer_list<std::pair<juce::String, bool>>{
+             {quotedOfLength (32), true},
+             {quotedOfLength (33), false},
+             {R"("1.2.0-beta+build.7")", true},
+             {"2", true}, // a number, taken as its text
+             {R"("1.2 0")", false},
+             {R"("1.2.0\n")", false},
+             {R"("1.2.0\"")", false},
+             {R"("1.2.0<b>")", false},
+             {R"("1.2.\u00e9")", false},
+             {quotedOfLength (256 * 1024), false},
+         })
+    {
+        const auto outcome = evaluateUpdateResponse (R"({"version": )" + version + "}", "1.1.3");
+        EXPECT_EQ (outcome.readable, readable) << version.substring (0, 40);
+        EXPECT_EQ (outcome.message == unableToParse, ! readable) << version.substring (0, 40);
+    }
+}
+
+TEST (UpdateResponse, ListsEachChangeAsOneShortLine)
+{
+    const juce::String ellipsis = juce::String::fromUTF8 ("\xe2\x80\xa6");
+    const auto letters = [] (int count) { return juce::String::repeatedString ("x", count); };
+
+    struct Case
+    {
+        const char* name;
+        juce::String change; // as JSON
+        juce::StringArray listed;
+    };
+
+    for (const auto& c : std::initializer_list<Case>{
+             {"a short change", R"("Faster ODR fit.")", {"Faster ODR fit."}},
+             {"white space around it", R"(" \t Faster ODR fit. \t ")", {"Faster ODR fit."}},
+             {"the first of several lines", R"("First line\nSecond line\r\nThird")", {"First line"}},
+             {"a carriage return ends the line", R"("First line\rSecond line")", {"First line"}},
+             {"only white space", R"(" \t\r\n ")", {}},
+             {"160 characters", "\"" + letters (160) + "\"", {letters (160)}},
+             {"161 characters", "\"" + letters (161) + "\"", {letters (160) + ellipsis}},
+             {"a change of 256 KiB", "\"" + letters (256 * 1024) + "\"", {letters (160) + ellipsis}},
+         })
+    {
+        const auto outcome =
+            evaluateUpdateResponse (R"({"version": "1.2.0", "changes": [)" + c.change + "]}", "1.1.3");
+        EXPECT_EQ (outcome.changes, c.listed) << c.name;
+    }
+}
+
 TEST (UpdateResponse, OffersOnlyPlainWebAddressesForDownload)
 {
     for (const auto& [address, offered] : std::initializer_list<std::pair<const char*, bool>>{

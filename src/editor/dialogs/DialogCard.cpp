@@ -11,6 +11,20 @@ namespace
 {
     constexpr float titleHeightPx = 19.26f;
     constexpr float bodyHeightPx = 14.98f;
+
+    /** The height taken by the lines of a layout that fit whole into `room`. */
+    int heightOfWholeLines (const juce::TextLayout& layout, int room)
+    {
+        int height = 0;
+        for (int i = 0; i < layout.getNumLines(); ++i)
+        {
+            const auto bottom = (int) std::ceil (layout.getLine (i).getLineBoundsY().getEnd());
+            if (bottom > room)
+                break;
+            height = bottom;
+        }
+        return height;
+    }
 } // namespace
 
 juce::Font titleFont()
@@ -109,7 +123,12 @@ juce::Rectangle<int> RowPainter::takeRow (int height)
 
 void RowPainter::title (const juce::String& text)
 {
-    const auto row = takeRow (titleHeight (text));
+    title (text, titleHeight (text));
+}
+
+void RowPainter::title (const juce::String& text, int height)
+{
+    const auto row = takeRow (height);
     g.setColour (ui_core::palette().text);
     g.setFont (titleFont());
     g.drawText (text, row, juce::Justification::centredLeft, true);
@@ -117,9 +136,11 @@ void RowPainter::title (const juce::String& text)
 
 void RowPainter::text (const juce::TextLayout& layout)
 {
-    const auto row = takeRow (heightOf (layout));
+    const int height = heightOf (layout);
+    const auto row = takeRow (height);
+    const int shown = row.getHeight() < height ? heightOfWholeLines (layout, row.getHeight()) : height;
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (row);
+    g.reduceClipRegion (row.withHeight (shown));
     layout.draw (g, row.toFloat());
 }
 

@@ -37,13 +37,15 @@ void placeButtonsFromRight (juce::Rectangle<int> row,
 /** Paints the card: the rounded fill and its outline. */
 void paintCard (juce::Graphics& g, juce::Rectangle<int> bounds);
 
-/** Paints rows of content from the top of `content` downwards, each cut to the height that is left. */
+/** Paints rows of content from the top of `content` downwards, each cut to the height that is left; a
+    text is cut after its last line that fits whole. */
 class RowPainter
 {
 public:
     RowPainter (juce::Graphics& g, juce::Rectangle<int> content);
 
     void title (const juce::String& text);
+    void title (const juce::String& text, int height); ///< With its height known (titleHeight).
     void text (const juce::TextLayout& layout);
     void gap (int height);
 

@@ -9,6 +9,7 @@ namespace
 // The rest of the height beside title, message and changes: the insets, the gap under the title, a gap
 // above the buttons and the button row.
 constexpr int fixedHeight = 92;
+constexpr int gapAboveButtons = 8;
 constexpr int changeGap = 2;
 constexpr int closeWidth = 70, downloadWidth = 110;
 
@@ -84,30 +85,33 @@ void UpdateCheckDialog::setDownloadAddress (const juce::String& address)
     downloadAddress = address;
 }
 
-juce::TextLayout UpdateCheckDialog::layoutMessage (float textWidth) const
+void UpdateCheckDialog::layOutTexts (int textWidth)
 {
-    return dialog_card::layoutBodyText (message, textWidth, dialog_card::messageLineSpacing,
-                                        ui_core::palette().textMuted);
-}
+    const auto colour = ui_core::palette().textMuted;
 
-juce::TextLayout UpdateCheckDialog::layoutChangeLine (const juce::String& line, float textWidth) const
-{
-    return dialog_card::layoutBodyText (line, textWidth, 0.0f, ui_core::palette().textMuted);
+    laidOutWidth = textWidth;
+    titleRowHeight = dialog_card::titleHeight (title);
+    messageLayout =
+        dialog_card::layoutBodyText (message, (float) textWidth, dialog_card::messageLineSpacing, colour);
+
+    changeLayouts.clear();
+    for (const auto& line : changeLines)
+        changeLayouts.push_back (dialog_card::layoutBodyText (line, (float) textWidth, 0.0f, colour));
 }
 
 void UpdateCheckDialog::updateSize()
 {
-    const auto textWidth = (float) (width - 2 * dialog_card::contentInset);
-    int height = dialog_card::titleHeight (title) + fixedHeight;
+    layOutTexts (width - 2 * dialog_card::contentInset);
+    int height = titleRowHeight + fixedHeight;
 
     if (message.isNotEmpty())
-        height += dialog_card::heightOf (layoutMessage (textWidth));
+        height += dialog_card::heightOf (messageLayout);
 
-    if (! changeLines.isEmpty())
+    if (! changeLayouts.empty())
     {
         height += ui_core::spacing()[6];
-        for (const auto& line : changeLines)
-            height += dialog_card::heightOf (layoutChangeLine (line, textWidth)) + changeGap;
+        for (const auto& line : changeLayouts)
+            height += dialog_card::heightOf (line) + changeGap;
     }
 
     setSize (width, height);
@@ -137,7 +141,12 @@ void UpdateCheckDialog::showOutcome (const UpdateCheckOutcome& outcome)
 
 void UpdateCheckDialog::resized()
 {
-    const auto row = dialog_card::buttonRow (dialog_card::contentArea (getLocalBounds()));
+    const auto content = dialog_card::contentArea (getLocalBounds());
+
+    if (content.getWidth() != laidOutWidth)
+        layOutTexts (content.getWidth());
+
+    const auto row = dialog_card::buttonRow (content);
 
     if (downloadButton.isVisible())
         dialog_card::placeButtonsFromRight (row,
@@ -151,21 +160,21 @@ void UpdateCheckDialog::paint (juce::Graphics& g)
     dialog_card::paintCard (g, getLocalBounds());
 
     const auto content = dialog_card::contentArea (getLocalBounds());
-    const auto textWidth = (float) content.getWidth();
-    dialog_card::RowPainter rows (g, content);
+    dialog_card::RowPainter rows (g,
+                                  content.withTrimmedBottom (gapAboveButtons + dialog_card::buttonRowHeight));
 
-    rows.title (title);
+    rows.title (title, titleRowHeight);
     rows.gap (ui_core::spacing()[7]);
 
     if (message.isNotEmpty())
-        rows.text (layoutMessage (textWidth));
+        rows.text (messageLayout);
 
-    if (! changeLines.isEmpty())
+    if (! changeLayouts.empty())
     {
         rows.gap (ui_core::spacing()[6]);
-        for (const auto& line : changeLines)
+        for (const auto& line : changeLayouts)
         {
-            rows.text (layoutChangeLine (line, textWidth));
+            rows.text (line);
             rows.gap (changeGap);
         }
     }

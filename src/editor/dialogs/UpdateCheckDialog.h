@@ -4,12 +4,15 @@
 #include "ui_core/widgets/TextButton.h"
 
 #include <functional>
+#include <vector>
 
 struct UpdateCheckOutcome;
 
 /** Shows the progress and the result of an update check: a title, a message, the release's changes as
     a bulleted list and the buttons Close and (when a download is offered) Download. Its height follows
-    its content (updateSize). It only reports the buttons; its owner closes it. */
+    its content (updateSize); given less, it cuts the content and keeps the buttons at its bottom. The
+    texts are laid out when they or the width change, never while painting: the window around it
+    repaints many times a second. It only reports the buttons; its owner closes it. */
 class UpdateCheckDialog : public juce::Component
 {
 public:
@@ -51,12 +54,17 @@ public:
     void resized() override;
 
 private:
-    juce::TextLayout layoutMessage (float textWidth) const;
-    juce::TextLayout layoutChangeLine (const juce::String& line, float textWidth) const;
+    void layOutTexts (int textWidth);
 
     juce::String title{"Update Check"}, message;
     juce::StringArray changes, changeLines;
     juce::String downloadAddress;
+
+    // The texts as laid out for a text width of laidOutWidth.
+    int laidOutWidth = -1;
+    int titleRowHeight = 0;
+    juce::TextLayout messageLayout;
+    std::vector<juce::TextLayout> changeLayouts;
 
     ui_core::TextButton closeButton{"closeBtn"}, downloadButton{"downloadBtn"};
 

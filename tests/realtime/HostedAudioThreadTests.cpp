@@ -191,6 +191,17 @@ struct WrapperAllowance
     const void* callbackLock = nullptr;
     std::vector<std::set<const void*>> notificationLocks; // of each automated parameter
 
+    /** The parameter the user drags in the window, if any. The window sets it on the message thread and
+        tells the host, which sends the value back to the plug-in in a later block; where automation has
+        changed the parameter in between, the wrapper announces the value again in that block, under the
+        parameter's two locks, whatever else the block changes. */
+    int dragged = -1;
+
+    bool isNotificationLock (int parameter, const void* mutex) const
+    {
+        return parameter >= 0 && notificationLocks[(size_t) parameter].contains (mutex);
+    }
+
     /** The block's calls that the allowance does not cover. */
     Counts beyond (const Block& block) const
     {
@@ -206,10 +217,9 @@ struct WrapperAllowance
         for (int i = 0; i < block.lockedMutexes.size; ++i)
         {
             const auto& entry = block.lockedMutexes.entries[(size_t) i];
-            const bool allowed =
-                entry.locks == 1 && (entry.mutex == callbackLock ||
-                                     (block.parameter >= 0 &&
-                                      notificationLocks[(size_t) block.parameter].contains (entry.mutex)));
+            const bool allowed = entry.locks == 1 && (entry.mutex == callbackLock ||
+                                                      isNotificationLock (block.parameter, entry.mutex) ||
+                                                      isNotificationLock (dragged, entry.mutex));
 
             if (allowed)
                 --rest.calls[(size_t) Call::mutexLock];
@@ -423,7 +433,7 @@ TEST (HostedAudioThread,
     const auto plugIn = realtime_watch::Module::named ("/Quenmark Probe.so");
     ASSERT_NE (plugIn.end, 0u);
 
-    const auto allowance = findWrapperAllowance (*instance, plugIn, transport, automated, signal);
+    auto allowance = findWrapperAllowance (*instance, plugIn, transport, automated, signal);
     ASSERT_FALSE (HasFailure()) << "with the window closed, the plug-in already does more than the wrapper";
 
     // The parameter of the knob that the user drags below; the host hears of the drag as a gesture.
@@ -432,6 +442,7 @@ TEST (HostedAudioThread,
                       [] (auto* parameter) { return parameter->getName (100) == "Smoothing"; });
     ASSERT_NE (smoothing, automated.end());
     GestureCounter smoothingGestures (**smoothing);
+    allowance.dragged = (int) (smoothing - automated.begin());
 
     HostWindow window;
     ASSERT_TRUE (window.open (*instance)) << "the plug-in attached no view to the window";

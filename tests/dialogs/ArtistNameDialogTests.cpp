@@ -3,8 +3,10 @@
 #include "UserInput.h"
 
 #include "editor/dialogs/ArtistNameDialog.h"
+#include "settings/ArtistSettings.h"
 #include "ui_core/tokens/DesignTokens.h"
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -18,6 +20,26 @@ public: // the table cases below act on the fixture
     ArtistNameDialog& dialog = overlay.getDialog();
 
     ui_core::TextButton& button (const char* name) { return find<ui_core::TextButton> (dialog, name); }
+
+    using Action = std::function<void (ArtistNameDialogTest&)>;
+
+    /** A user's click on the named button. */
+    static Action clickOn (const char* name)
+    {
+        return [name] (ArtistNameDialogTest& t) { user_input::clickCentre (t.button (name)); };
+    }
+
+    /** A key pressed in the name field. */
+    static Action press (juce::KeyPress key)
+    {
+        return [key] (ArtistNameDialogTest& t) { t.dialog.getNameEditor().keyPressed (key); };
+    }
+
+    /** A click on the overlay beside the dialog. */
+    static Action clickBeside()
+    {
+        return [] (ArtistNameDialogTest& t) { user_input::click (t.overlay, {5, 5}); };
+    }
 
     /** Records which action ran, and with which name. */
     void recordActions()
@@ -142,31 +164,23 @@ TEST_F (ArtistNameDialogTest, ButtonsAndKeysRunTheirActions)
     {
         const char* name;
         bool fromSave;
-        std::function<void (ArtistNameDialogTest&)> act;
+        Action act;
         const char* expected; // empty: nothing runs
     };
 
-    auto click = [] (const char* name)
-    { return [name] (ArtistNameDialogTest& t) { user_input::clickCentre (t.button (name)); }; };
-    auto key = [] (juce::KeyPress k)
-    { return [k] (ArtistNameDialogTest& t) { t.dialog.getNameEditor().keyPressed (k); }; };
     const auto ctrl = juce::ModifierKeys::ctrlModifier, shift = juce::ModifierKeys::shiftModifier;
 
     const std::initializer_list<Case> cases{
-        {"Save", true, click ("saveBtn"), "save:Ada"},
-        {"Skip", true, click ("skipBtn"), "cancel"},
-        {"Don't Ask Again", true, click ("dnaBtn"), "dontAskAgain"},
-        {"Cancel", false, click ("cancelBtn"), "cancel"},
-        {"Save on its own", false, click ("saveBtn"), "save:Ada"},
-        {"Return", true, key (juce::KeyPress (juce::KeyPress::returnKey)), "save:Ada"},
-        {"Escape", false, key (juce::KeyPress (juce::KeyPress::escapeKey)), "cancel"},
-        {"Ctrl+Return", true, key (juce::KeyPress (juce::KeyPress::returnKey, ctrl, 0)), ""},
-        {"Shift+Escape", true, key (juce::KeyPress (juce::KeyPress::escapeKey, shift, 0)), ""},
-        {"click beside the dialog", true,
-         [] (ArtistNameDialogTest& t) {
-             user_input::click (t.overlay, {5, 5});
-         },
-         "cancel"},
+        {"Save", true, clickOn ("saveBtn"), "save:Ada"},
+        {"Skip", true, clickOn ("skipBtn"), "cancel"},
+        {"Don't Ask Again", true, clickOn ("dnaBtn"), "dontAskAgain"},
+        {"Cancel", false, clickOn ("cancelBtn"), "cancel"},
+        {"Save on its own", false, clickOn ("saveBtn"), "save:Ada"},
+        {"Return", true, press (juce::KeyPress (juce::KeyPress::returnKey)), "save:Ada"},
+        {"Escape", false, press (juce::KeyPress (juce::KeyPress::escapeKey)), "cancel"},
+        {"Ctrl+Return", true, press (juce::KeyPress (juce::KeyPress::returnKey, ctrl, 0)), ""},
+        {"Shift+Escape", true, press (juce::KeyPress (juce::KeyPress::escapeKey, shift, 0)), ""},
+        {"click beside the dialog", true, clickBeside(), "cancel"},
         {"click on the card between its parts", true,
          [] (ArtistNameDialogTest& t) {
              user_input::click (t.dialog, {10, 60});
@@ -192,15 +206,49 @@ TEST_F (ArtistNameDialogTest, ButtonsAndKeysRunTheirActions)
     }
 }
 
-TEST_F (ArtistNameDialogTest, WithoutActionsNothingHappens)
+TEST_F (ArtistNameDialogTest, WithoutActionsEveryChoiceLeavesTheDialogAndTheSettingsAsTheyWere)
 {
+    // The dialog only reports a choice; with nobody to report to, it neither closes itself, nor forgets
+    // what was typed, nor stores anything: storing and closing are its owner's.
+    struct Case
+    {
+        const char* name;
+        bool fromSave;
+        Action act;
+    };
+
+    const std::initializer_list<Case> cases{
+        {"Save", false, clickOn ("saveBtn")},
+        {"Cancel", false, clickOn ("cancelBtn")},
+        {"Return", false, press (juce::KeyPress (juce::KeyPress::returnKey))},
+        {"Escape", false, press (juce::KeyPress (juce::KeyPress::escapeKey))},
+        {"click beside the dialog", false, clickBeside()},
+        {"Save before a save", true, clickOn ("saveBtn")},
+        {"Skip", true, clickOn ("skipBtn")},
+        {"Don't Ask Again", true, clickOn ("dnaBtn")},
+    };
+
+    openArtistSettings()->getFile().deleteFile(); // nothing stored yet
+    const juce::String typed ("Ada");
+
     overlay.setSize (700, 550);
     user_input::TestWindow window (overlay);
 
-    user_input::clickCentre (button ("saveBtn"));
-    dialog.getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    user_input::click (overlay, {5, 5});
-    SUCCEED();
+    for (const auto& c : cases)
+    {
+        dialog.showButtonsForSave (c.fromSave);
+        dialog.setArtistName (typed);
+        const auto buttonsBefore = dialog_test::visibleChildNames (dialog);
+
+        c.act (*this);
+        user_input::settle();
+
+        EXPECT_TRUE (dialog.isShowing()) << c.name;
+        EXPECT_EQ (dialog_test::visibleChildNames (dialog), buttonsBefore) << c.name;
+        EXPECT_EQ (dialog.getNameEditor().getText(), typed) << c.name;
+        EXPECT_EQ (loadArtistName(), juce::String()) << c.name;
+        EXPECT_FALSE (loadDoNotAskAgain()) << c.name;
+    }
 }
 
 TEST_F (ArtistNameDialogTest, FocusGoesOnToTheNameField)

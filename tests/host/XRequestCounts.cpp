@@ -1,5 +1,7 @@
 #include "XRequestCounts.h"
 
+#include "update/MillisecondStopwatch.h"
+
 #include <juce_events/juce_events.h>
 
 #include <X11/Xlib.h>
@@ -82,9 +84,7 @@ std::map<unsigned long, Counts> countWhileTheMessageLoopRuns (int milliseconds)
     Recording recording;
     XRecordEnableContextAsync (data, context, intercept, reinterpret_cast<XPointer> (&recording));
 
-    const auto start = juce::Time::getMillisecondCounter();
-
-    while (juce::Time::getMillisecondCounter() - start < (juce::uint32) milliseconds)
+    for (const MillisecondStopwatch counting; ! counting.hasReached ((juce::uint32) milliseconds);)
     {
         XRecordProcessReplies (data);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
@@ -93,8 +93,7 @@ std::map<unsigned long, Counts> countWhileTheMessageLoopRuns (int milliseconds)
     XRecordDisableContext (control, context);
     XSync (control, False);
 
-    for (const auto end = juce::Time::getMillisecondCounter() + 5000;
-         ! recording.ended && juce::Time::getMillisecondCounter() < end;)
+    for (const MillisecondStopwatch waiting; ! recording.ended && ! waiting.hasReached (5000);)
     {
         XRecordProcessReplies (data);
         juce::Thread::sleep (1);

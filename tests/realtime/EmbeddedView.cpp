@@ -116,3 +116,17 @@ bool EmbeddedView::click (int x, int y) const
     XSync (display.get(), False);
     return sent;
 }
+
+std::optional<std::pair<int, int>> EmbeddedView::onScreen (int x, int y) const
+{
+    const auto display = openDisplay();
+    XWindowAttributes attributes{};
+
+    if (display == nullptr || XGetWindowAttributes (display.get(), window, &attributes) == 0)
+        return std::nullopt;
+
+    int screenX = 0, screenY = 0;
+    Window child = 0;
+    XTranslateCoordinates (display.get(), window, attributes.root, x, y, &screenX, &screenY, &child);
+    return std::pair (screenX, screenY);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 /** A plug-in's view, embedded by the host into a window of the test program, seen from the X server.
 
@@ -21,6 +22,10 @@ public:
     /** A press and release of the left button at a position in the view's own coordinates; false if
         the X server refused to deliver them. */
     bool click (int x, int y) const;
+
+    /** Where a position in the view's own coordinates is on the screen, for input that moves the shared
+        pointer (XTest); nothing once the view has gone. */
+    std::optional<std::pair<int, int>> onScreen (int x, int y) const;
 
 private:
     EmbeddedView (unsigned long window, int width, int height);

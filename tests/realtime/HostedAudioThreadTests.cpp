@@ -1,18 +1,21 @@
 // The audio thread as a host drives it: the built bundle, loaded through JUCE's VST3 hosting, measures a
 // device while its window is open, the host's transport plays automation of every parameter from the
-// audio thread and the user has frozen the plot, so that fits run. Whatever the plug-in does on the
-// audio thread, including what the listeners its window attaches to the parameters do there, must not
-// allocate, lock or wait.
+// audio thread, the user freezes the plot, so that fits run, and drags a knob, and the host closes and
+// reopens the window. Whatever the plug-in does on the audio thread, including what the listeners its
+// window attaches to the parameters do there, must not allocate, lock or wait.
 #include "EmbeddedView.h"
 #include "HostedProbe.h"
 #include "MessageLoop.h"
 #include "RealtimeWatch.h"
+#include "XInput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <thread>
@@ -172,13 +175,32 @@ private:
       parameters one of them is the AudioProcessorValueTreeState, which calls its listeners under a lock
       of its own.
     The mutexes are found with the plug-in's window closed, when no code of the plug-in listens to the
-    parameters. Everything else a block does is the plug-in's. */
+    parameters. Everything else a block does is the plug-in's.
+
+    The same two notification locks guard the lists of listeners: the window takes them on the message
+    thread whenever it attaches its controls to the parameters or detaches them (opening and closing),
+    and so does a drag, whose change JUCE sends to the listeners, the wrapper's call to the host among
+    them, under the parameter's lock. Meanwhile the audio thread, changing the same parameter, waits in
+    pthread_mutex_lock for the lock. The watch sees that as the one lock of the allowance, counted as the
+    wrapper's, not as a wait of the plug-in's: the C library waits inside the lock without a call the
+    watch replaces. The wait is JUCE's and lasts as long as the message thread holds the lock. */
 struct WrapperAllowance
 {
     static constexpr int inputBuses = 2;
 
     const void* callbackLock = nullptr;
     std::vector<std::set<const void*>> notificationLocks; // of each automated parameter
+
+    /** The parameter the user drags in the window, if any. The window sets it on the message thread and
+        tells the host, which sends the value back to the plug-in in a later block; where automation has
+        changed the parameter in between, the wrapper announces the value again in that block, under the
+        parameter's two locks, whatever else the block changes. */
+    int dragged = -1;
+
+    bool isNotificationLock (int parameter, const void* mutex) const
+    {
+        return parameter >= 0 && notificationLocks[(size_t) parameter].contains (mutex);
+    }
 
     /** The block's calls that the allowance does not cover. */
     Counts beyond (const Block& block) const
@@ -195,10 +217,9 @@ struct WrapperAllowance
         for (int i = 0; i < block.lockedMutexes.size; ++i)
         {
             const auto& entry = block.lockedMutexes.entries[(size_t) i];
-            const bool allowed =
-                entry.locks == 1 && (entry.mutex == callbackLock ||
-                                     (block.parameter >= 0 &&
-                                      notificationLocks[(size_t) block.parameter].contains (entry.mutex)));
+            const bool allowed = entry.locks == 1 && (entry.mutex == callbackLock ||
+                                                      isNotificationLock (block.parameter, entry.mutex) ||
+                                                      isNotificationLock (dragged, entry.mutex));
 
             if (allowed)
                 --rest.calls[(size_t) Call::mutexLock];
@@ -297,12 +318,98 @@ struct Findings
     std::optional<Offence> firstOffence;
 };
 
-// The freeze button's centre in the plug-in's window: in the control bar along the bottom, after the
-// 68-pixel logo and a 24-pixel gap come the play and the freeze button, 43 pixels square and 4 apart,
-// centred in the bar's upper 50-pixel row.
+// Where the plug-in's window has its parts, in the view's coordinates: the control bar runs along the
+// bottom, 68 pixels high, its controls in the upper 50-pixel row. After the 68-pixel logo and a 24-pixel
+// gap come the play and the freeze button, 43 pixels square and 4 apart; the smoothing display, 72
+// pixels wide, ends 8 pixels before the right edge, and its knob panel, 100 pixels high, opens above it
+// with the knob in its centre.
 juce::Point<int> freezeButtonCentre (const EmbeddedView& view)
 {
     return {68 + 24 + 43 + 4 + 43 / 2, view.getHeight() - 68 + (50 - 43) / 2 + 43 / 2};
+}
+
+juce::Point<int> smoothingDisplayCentre (const EmbeddedView& view)
+{
+    return {view.getWidth() - 8 - 72 / 2, view.getHeight() - 68 + 50 / 2};
+}
+
+juce::Point<int> smoothingKnobCentre (const EmbeddedView& view)
+{
+    return {view.getWidth() - 8 - 72 / 2, view.getHeight() - 68 - 100 / 2};
+}
+
+/** The host's window holding the plug-in's view; closing it, the host detaches the view first. */
+class HostWindow
+{
+public:
+    /** Opens the window and waits until the plug-in has attached its view; false if it attached none. */
+    bool open (juce::AudioPluginInstance& instance)
+    {
+        editor.reset (instance.createEditorIfNeeded());
+
+        if (editor == nullptr)
+            return false;
+
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        const auto window = (unsigned long) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
+
+        return pumpUntil (
+            [&]
+            {
+                view = EmbeddedView::find (window);
+                return view.has_value();
+            });
+    }
+
+    void close()
+    {
+        view.reset();
+        editor.reset();
+    }
+
+    const EmbeddedView& getView() const { return *view; }
+
+    /** A position in the view on the screen; the view's origin if the view has gone. */
+    juce::Point<int> onScreen (juce::Point<int> inView) const
+    {
+        const auto screen = view->onScreen (inView.x, inView.y).value_or (std::pair (0, 0));
+        return {screen.first, screen.second};
+    }
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::optional<EmbeddedView> view;
+};
+
+/** The gestures the plug-in reports to the host on one parameter: a drag of its control begins and ends
+    one. */
+class GestureCounter final : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureCounter (juce::AudioProcessorParameter& p)
+        : parameter (p)
+    {
+        parameter.addListener (this);
+    }
+
+    ~GestureCounter() override { parameter.removeListener (this); }
+
+    std::atomic<int> begun{0}, ended{0};
+
+private:
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
+
+    juce::AudioProcessorParameter& parameter;
+};
+
+/** Runs the message loop until the audio thread has processed this many more blocks. */
+bool playFor (const HostAudioThread& audio, int blocks)
+{
+    const auto until = audio.getBlocksDone() + blocks;
+    return pumpUntil ([&] { return audio.getBlocksDone() >= until; });
 }
 } // namespace
 
@@ -326,59 +433,71 @@ TEST (HostedAudioThread,
     const auto plugIn = realtime_watch::Module::named ("/Quenmark Probe.so");
     ASSERT_NE (plugIn.end, 0u);
 
-    const auto allowance = findWrapperAllowance (*instance, plugIn, transport, automated, signal);
+    auto allowance = findWrapperAllowance (*instance, plugIn, transport, automated, signal);
     ASSERT_FALSE (HasFailure()) << "with the window closed, the plug-in already does more than the wrapper";
 
-    // The host's window holding the plug-in's view; closing it, the host detaches the view first.
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (40, 40);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    // The parameter of the knob that the user drags below; the host hears of the drag as a gesture.
+    const auto smoothing =
+        std::find_if (automated.begin(), automated.end(),
+                      [] (auto* parameter) { return parameter->getName (100) == "Smoothing"; });
+    ASSERT_NE (smoothing, automated.end());
+    GestureCounter smoothingGestures (**smoothing);
+    allowance.dragged = (int) (smoothing - automated.begin());
+
+    HostWindow window;
+    ASSERT_TRUE (window.open (*instance)) << "the plug-in attached no view to the window";
+    const auto freeze = freezeButtonCentre (window.getView());
+    const auto knob = window.onScreen (smoothingKnobCentre (window.getView()));
     Findings findings;
-    int fitsStarted = 0, blocksFrozen = 0;
-    juce::Point<int> freeze;
+    int fitsStarted = 0, blocksSinceFreezing = 0;
 
     {
-        const auto hostWindow =
-            (unsigned long) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
-        std::optional<EmbeddedView> view;
-        ASSERT_TRUE (pumpUntil (
-            [&]
-            {
-                view = EmbeddedView::find (hostWindow);
-                return view.has_value();
-            }))
-            << "the plug-in attached no view to the window";
-
         HostAudioThread audio (*instance, plugIn, transport, automated, signal, -1,
                                [&] (const Block& block) { findings.add (block, allowance); });
 
         // The window streams a while, then the user freezes the plot: the message thread starts a fit
         // thread for the snapshot and again for each change of algorithm or capture length.
-        ASSERT_TRUE (pumpUntil ([&] { return audio.getBlocksDone() >= 300; }));
-        const ScopedWatch messageThread (&plugIn);
+        ASSERT_TRUE (playFor (audio, 300));
         const auto blocksBeforeFreezing = audio.getBlocksDone();
-        freeze = freezeButtonCentre (*view);
-        ASSERT_TRUE (view->click (freeze.x, freeze.y));
-        pumpUntil ([&] { return messageThread.counts()[Call::pthreadCreate] >= 3; });
+        {
+            const ScopedWatch messageThread (&plugIn);
+            ASSERT_TRUE (window.getView().click (freeze.x, freeze.y));
+            pumpUntil ([&] { return messageThread.counts()[Call::pthreadCreate] >= 3; });
+            fitsStarted = messageThread.counts()[Call::pthreadCreate];
+        }
 
-        fitsStarted = messageThread.counts()[Call::pthreadCreate];
+        // The pointer rests on the smoothing display, which opens the knob above it, and drags the knob
+        // up: the window changes the parameter on the message thread while the host automates it.
+        x_input::moveTo (window.onScreen (smoothingDisplayCentre (window.getView())));
+        x_input::drag (knob, knob - juce::Point<int> (0, 60));
+        ASSERT_TRUE (playFor (audio, 20));
+
+        // The host closes the window and opens it again: the window detaches its controls from the
+        // parameters and attaches them anew while the audio thread changes them.
+        for (int reopening = 0; reopening < 3; ++reopening)
+        {
+            window.close();
+            ASSERT_TRUE (playFor (audio, 20));
+            ASSERT_TRUE (window.open (*instance)) << "the plug-in attached no view to the reopened window";
+            ASSERT_TRUE (playFor (audio, 20));
+        }
+
         audio.stop();
-        blocksFrozen = audio.getBlocksDone() - blocksBeforeFreezing;
+        blocksSinceFreezing = audio.getBlocksDone() - blocksBeforeFreezing;
     }
 
-    editor.reset();
+    window.close();
     instance->releaseResources();
 
     EXPECT_GE (fitsStarted, 3) << "the click on the freeze button at " << freeze.toString()
                                << " started too few fits";
-    EXPECT_GT (blocksFrozen, 0);
+    EXPECT_EQ (smoothingGestures.begun.load(), 1) << "the drag from " << knob.toString() << " moved no knob";
+    EXPECT_EQ (smoothingGestures.ended.load(), 1);
     EXPECT_TRUE (findings.offences.isClean())
         << findings.offences << " in " << findings.blocks << " blocks; the first in block "
         << findings.firstOffence->block << " (changing parameter " << findings.firstOffence->parameter
         << "): " << findings.firstOffence->beyondTheWrapper;
-    std::cout << findings.blocks << " blocks with the window open, " << blocksFrozen
-              << " of them frozen while " << fitsStarted
-              << " fits started; JUCE's hosting around the plug-in did " << findings.hostsOwn << "\n";
+    std::cout << findings.blocks << " blocks with the window open or reopening, " << blocksSinceFreezing
+              << " of them after the freeze, which started " << fitsStarted
+              << " fits; JUCE's hosting around the plug-in did " << findings.hostsOwn << "\n";
 }

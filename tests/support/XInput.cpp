@@ -85,6 +85,20 @@ void doubleClickButton()
     deliver();
 }
 
+void drag (juce::Point<int> from, juce::Point<int> to)
+{
+    constexpr int steps = 12;
+    moveTo (from);
+    XTestFakeButtonEvent (testXConnection(), 1, True, CurrentTime);
+    deliver();
+
+    for (int step = 1; step <= steps; ++step)
+        moveTo (from + (to - from) * step / steps);
+
+    XTestFakeButtonEvent (testXConnection(), 1, False, CurrentTime);
+    deliver();
+}
+
 void click (juce::Component& target, juce::Point<int> local, int button)
 {
     moveTo (target, local);

@@ -21,6 +21,10 @@ void clickButton (int button = 1);
     the machine is. */
 void doubleClickButton();
 
+/** Presses the left button at one screen position, moves the pointer with the button held to another in
+    small steps, as a hand drags, and releases it there. */
+void drag (juce::Point<int> from, juce::Point<int> to);
+
 /** Moves the pointer to the point and clicks there. */
 void click (juce::Component& target, juce::Point<int> local, int button = 1);
 void clickCentre (juce::Component& target, int button = 1);

@@ -1,10 +1,12 @@
 #include "DialogTestSupport.h"
 #include "LocalHttpServer.h"
 #include "PostedTasks.h"
+#include "ThreadsNamed.h"
 #include "ThemeFixture.h"
 #include "UserInput.h"
 
 #include "editor/dialogs/UpdateCheckFlow.h"
+#include "update/BackgroundRequest.h"
 #include "update/UpdateCheckOutcome.h"
 
 namespace
@@ -232,8 +234,9 @@ TEST_F (UpdateCheckFlowTest, ClosingTheWindowDuringASilentCheckStopsItInTimeAndD
     juce::Logger::setCurrentLogger (nullptr);
     EXPECT_TRUE (log.messages.isEmpty()) << log.messages.joinIntoString ("\n");
 
-    server.release();
-    ASSERT_TRUE (server.waitForReplyTaken (20000)) << "the late answer reached the plug-in";
+    EXPECT_TRUE (waitUntilNoThreadNamed ("UpdateRequest", BackgroundRequest::maxStopDelayMs))
+        << "the request went on after the window closed";
+    server.release();                   // the answer now finds nobody reading
     ASSERT_TRUE (settleUpdateChecks()); // anything posted for it has run
 
     EXPECT_EQ (window->getNumChildComponents(), 0) << "the late answer brought no dialog back";

@@ -2,9 +2,11 @@
 #include "WindowWithoutSettings.h"
 #include "LocalHttpServer.h"
 #include "PostedTasks.h"
+#include "ThreadsNamed.h"
 
 #include "editor/EditorStyles.h"
 #include "settings/ThemeSettingsFile.h"
+#include "update/BackgroundRequest.h"
 
 // The logo menu as the window hosts it: opening on hover, closing when the pointer leaves, and its three
 // items (the artist name is with the save tests).
@@ -279,8 +281,9 @@ TEST_F (LogoMenuTest, ClosingTheWindowDuringASlowCheckStopsItInTimeAndDropsTheAn
     harness->editor = std::make_unique<PluginProcessorEditor> (
         harness->processor, std::make_unique<dialog_test::FakeFileChooser>(), server.address());
 
-    server.release();
-    ASSERT_TRUE (server.waitForReplyTaken (20000)) << "the late answer reached the plug-in";
+    EXPECT_TRUE (waitUntilNoThreadNamed ("UpdateRequest", BackgroundRequest::maxStopDelayMs))
+        << "the request went on after the window closed";
+    server.release();                   // the answer now finds nobody reading
     ASSERT_TRUE (settleUpdateChecks()); // anything posted for it has run
 
     EXPECT_EQ (editor().getUpdateOverlay(), nullptr);

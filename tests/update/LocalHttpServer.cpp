@@ -57,11 +57,6 @@ bool LocalHttpServer::waitForRequest (int timeoutMs)
     return requestArrived.wait (timeoutMs);
 }
 
-bool LocalHttpServer::waitForReplyTaken (int timeoutMs)
-{
-    return replyTaken.wait (timeoutMs);
-}
-
 juce::String LocalHttpServer::addressWithoutServer()
 {
     juce::StreamingSocket probe;
@@ -181,9 +176,6 @@ void LocalHttpServer::waitForClientToClose (juce::StreamingSocket& connection)
         if (ready < 0 || connection.read (buffer, (int) sizeof (buffer), false) <= 0)
             break; // closed
     }
-
-    if (! threadShouldExit())
-        replyTaken.signal();
 }
 
 void LocalHttpServer::trickle (juce::StreamingSocket& connection, const juce::MemoryBlock& body)

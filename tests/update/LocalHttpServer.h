@@ -34,10 +34,6 @@ public:
     /** Waits until a request has arrived, at most the given time; true when one did. */
     bool waitForRequest (int timeoutMs);
 
-    /** Waits until a whole reply has been sent and the client has then closed the connection, which it
-        does once it has read the reply and is done with it; at most the given time. */
-    bool waitForReplyTaken (int timeoutMs);
-
     /** The number of requests that have arrived so far. */
     int requestCount() const noexcept { return requests; }
 
@@ -54,6 +50,6 @@ private:
 
     const Reply reply;
     juce::StreamingSocket listener;
-    juce::WaitableEvent released{true}, requestArrived{true}, replyTaken{true};
+    juce::WaitableEvent released{true}, requestArrived{true};
     std::atomic<int> requests{0};
 };

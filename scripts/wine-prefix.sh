@@ -7,6 +7,8 @@ start_wine() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "Creating the Wine prefix $WINEPREFIX"
         wineboot --init >/dev/null 2>&1
+        # wineboot leaves its server up for a few seconds; the persistent one can start only once it has gone.
+        wineserver --wait
     fi
 
     wineserver --persistent

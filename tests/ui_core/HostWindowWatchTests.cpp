@@ -128,14 +128,20 @@ TEST_F (WatchedPluginWindow, AWindowThatHasGoneIsElsewhereWithoutAnError)
 
 TEST_F (WatchedPluginWindow, ReportsTheFocusLeavingAndArriving)
 {
-    // From the host's window, whatever had the keys before (a window shown by JUCE may take them).
-    XSetInputFocus (display, host, RevertToParent, CurrentTime);
-    XSync (display, False);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-
+    // From the host's window, whatever had the keys before (a window shown by JUCE may take them). The
+    // watch hears of that change too, late on a slow machine: the counting starts once it has gone quiet.
     int left = 0, arrived = 0;
     watch->onFocusLeft = [&] { ++left; };
     watch->onFocusArrived = [&] { ++arrived; };
+
+    XSetInputFocus (display, host, RevertToParent, CurrentTime);
+    XSync (display, False);
+    for (int heard = -1; heard != left + arrived;)
+    {
+        heard = left + arrived;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    }
+    left = arrived = 0;
 
     XSetInputFocus (display, pluginWindow(), RevertToParent, CurrentTime);
     XSync (display, False);

@@ -264,8 +264,8 @@ TEST (Lv2Description, HostsMayResizeTheWindow)
         EXPECT_FALSE (has (world, window, lv2Core + property, ui + "noUserResize")) << property;
 }
 
-// sord_validate checks the description against the LV2 specifications it uses (Debian's lv2-dev installs
-// them). Nothing the build adds may break them; what JUCE itself writes and the specifications do not
+// sord_validate checks the description against the LV2 schemas it uses (Debian's lv2-dev installs
+// them). Nothing the build adds may break them; what JUCE itself writes and the schemas do not
 // cover is listed here and tolerated.
 TEST (Lv2Description, SordValidateFindsNoErrorButJucesOwn)
 {
@@ -279,7 +279,7 @@ TEST (Lv2Description, SordValidateFindsNoErrorButJucesOwn)
             files.add (file.getFullPathName());
 
     ASSERT_GT (files.size(), 19)
-        << "the LV2 specifications are not installed; scripts/install-deps.sh installs them";
+        << "the LV2 schemas are not installed; scripts/install-deps.sh installs them";
     for (const auto& file : bundle.findChildFiles (juce::File::findFiles, false, "*.ttl"))
         files.add (file.getFullPathName());
 
@@ -295,7 +295,7 @@ TEST (Lv2Description, SordValidateFindsNoErrorButJucesOwn)
     };
 
     const Known jucesOwn[] = {
-        // The plug-in's doap properties: the doap schema is not among the LV2 specifications.
+        // The plug-in's doap properties: the doap schema is not among the LV2 schemas.
         {"Subject not in domain <" + doap + "Project>", doap + "maintainer", {}},
         {"Subject not in domain <" + doap + "Project>", doap + "release", {}},
         // The window lists an extension interface among its optional features.
